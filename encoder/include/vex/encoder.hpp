@@ -1,0 +1,13 @@
+// vexpack's conversion: command listing in, RIPscrip lines out.
+#pragma once
+
+#include "vex/stream.hpp"
+
+namespace vex {
+
+// Encodes every listing line of the input; RIP.TRANSLATE / RIP.TRANSOFF move
+// the coordinates of the commands between them. Throws std::bad_alloc when no
+// memory is left for an open translation.
+void encodeListing(ByteSource& input, TextSink& output);
+
+}  // namespace vex
