@@ -1,11 +1,143 @@
 #include "vex/decoder.hpp"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "vex/catalogue.hpp"
 #include "vex/meganum.hpp"
 
 namespace vex {
+
+namespace {
+
+// Bytes that may end a run of parameter or text bytes, or begin a continuation.
+constexpr std::array<bool, 256> kStopsRun = [] {
+  std::array<bool, 256> stops{};
+  stops['|'] = stops['\n'] = stops['\r'] = stops['\\'] = true;
+  return stops;
+}();
+
+constexpr std::array<std::uint8_t, 256> kDigitValue = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int byte = 0; byte < 256; ++byte)
+    values[static_cast<std::size_t>(byte)] =
+        static_cast<std::uint8_t>(megaDigitValue(static_cast<unsigned char>(byte)));
+  return values;
+}();
+
+// Per byte: its digit value, and kStopsRunFlag when it is one of kStopsRun.
+constexpr std::uint8_t kStopsRunFlag = 0x80;
+constexpr std::array<std::uint8_t, 256> kParamByte = [] {
+  std::array<std::uint8_t, 256> bytes = kDigitValue;
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    if (kStopsRun[byte]) bytes[byte] |= kStopsRunFlag;
+  }
+  return bytes;
+}();
+
+// Decimal text of every value a pair of bytes can decode to (0 to 1332).
+struct DecimalText {
+  char digits[4];
+  std::uint8_t length;
+};
+
+constexpr int kLargestPairValue = 36 * 36 + 36;
+
+constexpr std::array<DecimalText, kLargestPairValue + 1> kDecimal = [] {
+  std::array<DecimalText, kLargestPairValue + 1> table{};
+  for (int value = 0; value <= kLargestPairValue; ++value) {
+    char reversed[4] = {};
+    std::uint8_t length = 0;
+    int rest = value;
+    do {
+      reversed[length++] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    DecimalText& text = table[static_cast<std::size_t>(value)];
+    for (std::uint8_t i = 0; i < length; ++i)
+      text.digits[i] = reversed[length - 1 - i];
+    text.length = length;
+  }
+  return table;
+}();
+
+// What a listing line starts with, per catalogue row: the keyword, then the
+// blank and the opening parenthesis where the row has them.
+struct LineStart {
+  char text[32];
+  std::uint8_t length;
+};
+
+constexpr std::array<LineStart, kCatalogue.size()> kLineStarts = [] {
+  std::array<LineStart, kCatalogue.size()> starts{};
+  for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
+    const RipCommand& row = kCatalogue[i];
+    LineStart& start = starts[i];
+    for (char c : row.keyword)
+      start.text[start.length++] = c;
+    if (!row.layout.empty() || row.textTail) start.text[start.length++] = ' ';
+    if (row.parenthesized()) start.text[start.length++] = '(';
+  }
+  return starts;
+}();
+
+static_assert(kLongestKeyword + 2 <= sizeof LineStart::text);
+
+// Writes a listing line straight into the sink's buffer; everything written
+// here is free of line feeds, so no conversion is needed.
+class LineWriter {
+ public:
+  // Enough for any line without a point list or a text tail.
+  static constexpr std::size_t kRoom = 160;
+
+  explicit LineWriter(TextSink& sink) : sink_(sink) { take(); }
+
+  // Makes sure that `size` more bytes fit.
+  void ensure(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - out_) < size) {
+      sink_.commit(out_);
+      take();
+    }
+  }
+  void put(char c) { *out_++ = c; }
+  void lineStart(const LineStart& start) {
+    std::memcpy(out_, start.text, sizeof start.text);
+    out_ += start.length;
+  }
+  void number(int value) {
+    const DecimalText& text = kDecimal[static_cast<std::size_t>(value)];
+    std::memcpy(out_, text.digits, sizeof text.digits);
+    out_ += text.length;
+  }
+  void lineEnd() {
+    out_[0] = '\r';
+    out_[1] = '\n';
+    out_ += 2;
+  }
+  // Where the line stands, to take back what follows; only while nothing has
+  // been handed to the sink in between (no ensure()).
+  using Mark = char*;
+  Mark mark() const { return out_; }
+  void rewind(Mark mark) { out_ = mark; }
+
+  // Hands the line to the sink; the writer must not be used afterwards.
+  void done() { sink_.commit(out_); }
+
+ private:
+  void take() {
+    out_ = sink_.reserve(kRoom);
+    end_ = out_ + kRoom;
+  }
+
+  TextSink& sink_;
+  char* out_;
+  char* end_;
+};
+
+static_assert(LineWriter::kRoom <= TextSink::kReserveLimit);
+
+}  // namespace
 
 bool spliceContinuation(ByteSource& input) {
   const int next = input.peek();
@@ -23,6 +155,17 @@ bool spliceContinuation(ByteSource& input) {
 
 void copyTextTail(ByteSource& input, TextSink& output) {
   for (;;) {
+    // Ordinary text goes over in whole runs.
+    const unsigned char* run = input.cursor();
+    const unsigned char* runEnd = run;
+    while (runEnd != input.limit() && !kStopsRun[*runEnd])
+      ++runEnd;
+    if (runEnd != run) {
+      const auto length = static_cast<std::size_t>(runEnd - run);
+      output.write(std::string_view(reinterpret_cast<const char*>(run), length));
+      input.skip(length);
+    }
+
     const int byte = input.peek();
     if (byte == ByteSource::kEnd || byte == '|' || byte == '\n') break;
     input.skip(1);
@@ -49,6 +192,23 @@ class ParamReader {
  public:
   explicit ParamReader(ByteSource& input) : input_(input) {}
 
+  // A two-digit MegaNum; a field cut short is worth the digits it got.
+  int megaNum() {
+    const int high = next();
+    if (high == ByteSource::kEnd) return 0;
+    const int low = next();
+    if (low == ByteSource::kEnd) return kDigitValue[static_cast<unsigned char>(high)];
+    return kDigitValue[static_cast<unsigned char>(high)] * 36 +
+           kDigitValue[static_cast<unsigned char>(low)];
+  }
+
+  // A character shown as itself; one that never came shows as "0".
+  char character() {
+    const int byte = next();
+    return byte == ByteSource::kEnd ? '0' : static_cast<char>(byte);
+  }
+
+ private:
   // The next parameter byte, or ByteSource::kEnd once the parameters have ended.
   int next() {
     for (;;) {
@@ -61,103 +221,183 @@ class ParamReader {
     }
   }
 
-  // A two-digit MegaNum; a field cut short is worth the digits it got.
-  int megaNum() {
-    const int high = next();
-    if (high == ByteSource::kEnd) return 0;
-    const int low = next();
-    if (low == ByteSource::kEnd) return megaDigitValue(static_cast<unsigned char>(high));
-    return megaDigitValue(static_cast<unsigned char>(high)) * 36 +
-           megaDigitValue(static_cast<unsigned char>(low));
-  }
-
-  // A character shown as itself; one that never came shows as "0".
-  char character() {
-    const int byte = next();
-    return byte == ByteSource::kEnd ? '0' : static_cast<char>(byte);
-  }
-
- private:
   ByteSource& input_;
 };
 
+// Reads parameters straight from the buffered window, on the guess that none
+// of them is cut short or split by a continuation. Whether the guess held is
+// known once they are read: if one of the bytes could have ended them early,
+// the line written from them is taken back and ParamReader reads them again.
+class PlainParams {
+ public:
+  explicit PlainParams(const unsigned char* at) : at_(at) {}
+
+  int megaNum() {
+    const std::uint8_t high = kParamByte[at_[0]];
+    const std::uint8_t low = kParamByte[at_[1]];
+    seen_ |= high | low;
+    at_ += 2;
+    return (high & ~kStopsRunFlag) * 36 + (low & ~kStopsRunFlag);
+  }
+  char character() {
+    seen_ |= kParamByte[*at_];
+    return static_cast<char>(*at_++);
+  }
+  bool guessHeld() const { return (seen_ & kStopsRunFlag) == 0; }
+
+ private:
+  const unsigned char* at_;
+  std::uint8_t seen_ = 0;
+};
+
 // RIP.MOUSE's five characters, shown as a C string right-aligned in five columns.
-void writeFiveCharacters(ParamReader& params, TextSink& output) {
+template <class Params>
+void writeFiveCharacters(Params& params, LineWriter& line) {
   char chars[5];
   for (char& c : chars)
     c = params.character();
   const std::size_t length = strnlen(chars, sizeof chars);
   for (std::size_t pad = length; pad < sizeof chars; ++pad)
-    output.put(' ');
-  output.write(std::string_view(chars, length));
+    line.put(' ');
+  for (std::size_t i = 0; i < length; ++i)
+    line.put(chars[i]);
 }
 
-void writeField(const ParamField& field, ParamReader& params, TextSink& output) {
-  switch (field.kind) {
-    case FieldKind::m2:
-      output.writeNumber(params.megaNum());
-      break;
-    case FieldKind::m1c:
-      output.put(params.character());
-      break;
-    case FieldKind::c2:
-      output.put(params.character());
-      output.put(',');
-      output.put(params.character());
-      break;
-    case FieldKind::t5:
-      writeFiveCharacters(params, output);
-      break;
-    case FieldKind::points: {
-      const int count = params.megaNum();
-      output.writeNumber(count);
-      for (int point = 0; point < count; ++point) {
-        output.put(',');
-        output.writeNumber(params.megaNum());
-        output.put(',');
-        output.writeNumber(params.megaNum());
-      }
-      break;
+// One field of a kind; vexlist treats all roles alike.
+template <FieldKind Kind, class Params>
+void writeField(Params& params, LineWriter& line) {
+  if constexpr (Kind == FieldKind::m2) {
+    line.number(params.megaNum());
+  } else if constexpr (Kind == FieldKind::m1c) {
+    line.put(params.character());
+  } else if constexpr (Kind == FieldKind::c2) {
+    line.put(params.character());
+    line.put(',');
+    line.put(params.character());
+  } else if constexpr (Kind == FieldKind::t5) {
+    writeFiveCharacters(params, line);
+  } else {
+    static_assert(Kind == FieldKind::points);
+    const int count = params.megaNum();
+    line.number(count);
+    for (int point = 0; point < count; ++point) {
+      line.ensure(2 * (1 + sizeof DecimalText::digits));
+      line.put(',');
+      line.number(params.megaNum());
+      line.put(',');
+      line.number(params.megaNum());
+    }
+    line.ensure(4);
+  }
+}
+
+// The fields of a catalogue row, separated by commas. The layout is known
+// when this is compiled, so each row gets its own straight-line reader, kept
+// inside its command's decoder.
+template <std::size_t Row, class Params, std::size_t... Field>
+[[gnu::always_inline]] inline void writeFields(Params& params, LineWriter& line,
+                                               std::index_sequence<Field...>) {
+  ((Field != 0 ? line.put(',') : void(),
+    writeField<kCatalogue[Row].field(Field).kind>(params, line)),
+   ...);
+}
+
+template <std::size_t Row, class Params>
+[[gnu::always_inline]] inline void writeFields(Params& params, LineWriter& line) {
+  writeFields<Row>(params, line, std::make_index_sequence<kCatalogue[Row].fieldCount()>{});
+}
+
+// Writes a row's fields from the buffered window when they lie whole in it
+// with none cut short; false, with nothing read or written, when they do not.
+template <std::size_t Row>
+bool readPlainFields(ByteSource& input, LineWriter& line) {
+  const unsigned char* at = input.cursor();
+  const auto available = static_cast<std::size_t>(input.limit() - at);
+  std::size_t width = static_cast<std::size_t>(kCatalogue[Row].width);
+  if constexpr (kCatalogue[Row].pointList()) {
+    // The points may take more room than one line holds, so they are checked first.
+    if (available < 2) return false;
+    PlainParams count(at);
+    width += 4 * static_cast<std::size_t>(count.megaNum());
+    if (!count.guessHeld() || available < width) return false;
+    for (std::size_t i = 2; i < width; ++i) {
+      if (kStopsRun[at[i]]) return false;
     }
   }
+  if (available < width) return false;
+  const LineWriter::Mark mark = line.mark();
+  PlainParams params(at);
+  writeFields<Row>(params, line);
+  if (!params.guessHeld()) {
+    line.rewind(mark);
+    return false;
+  }
+  input.skip(width);
+  return true;
 }
 
 // Reads one command's parameters after its code and writes its whole listing line.
-void decodeCommand(const RipCommand& command, ByteSource& input, TextSink& output) {
-  output.write(command.keyword);
-  if (command.layout.empty() && !command.textTail) {
-    output.newline();
-    return;
+template <std::size_t Row>
+void decodeCommand(ByteSource& input, TextSink& output) {
+  constexpr RipCommand command = kCatalogue[Row];
+  LineWriter line(output);
+  line.lineStart(kLineStarts[Row]);
+  if constexpr (!command.layout.empty()) {
+    if (!readPlainFields<Row>(input, line)) {
+      ParamReader params(input);
+      writeFields<Row>(params, line);
+    }
+    if constexpr (command.parenthesized()) line.put(')');
+    if constexpr (command.writesComma()) line.put(',');
   }
-  output.put(' ');
-  ParamReader params(input);
-  if (command.parenthesized()) output.put('(');
-  for (std::size_t i = 0; i < command.fieldCount(); ++i) {
-    if (i != 0) output.put(',');
-    writeField(command.field(i), params, output);
-  }
-  if (command.parenthesized()) output.put(')');
-  if (command.writesComma()) output.put(',');
-  if (command.textTail) {
+  if constexpr (command.textTail) {
+    line.done();
     copyTextTail(input, output);
   } else {
-    output.newline();
+    line.lineEnd();
+    line.done();
   }
+}
+
+using CommandDecoder = void (*)(ByteSource&, TextSink&);
+
+template <std::size_t... Row>
+constexpr std::array<CommandDecoder, sizeof...(Row)> makeCommandDecoders(
+    std::index_sequence<Row...>) {
+  return {&decodeCommand<Row>...};
+}
+
+// One decoder per catalogue row, in catalogue order.
+constexpr auto kCommandDecoders =
+    makeCommandDecoders(std::make_index_sequence<kCatalogue.size()>{});
+
+// Moves the input just past the next "|"; false when the input ends first.
+bool skipToBar(ByteSource& input) {
+  while (input.fill()) {
+    const unsigned char* begin = input.cursor();
+    const auto available = static_cast<std::size_t>(input.limit() - begin);
+    // The next command mostly follows at once, or after a line end and "!".
+    const std::size_t nearby = available < 8 ? available : 8;
+    for (std::size_t i = 0; i < nearby; ++i) {
+      if (begin[i] == '|') {
+        input.skip(i + 1);
+        return true;
+      }
+    }
+    const void* bar = std::memchr(begin + nearby, '|', available - nearby);
+    if (bar != nullptr) {
+      input.skip(static_cast<std::size_t>(static_cast<const unsigned char*>(bar) - begin) + 1);
+      return true;
+    }
+    input.skip(available);  // text between commands says nothing
+  }
+  return false;
 }
 
 }  // namespace
 
 void decodeRip(ByteSource& input, TextSink& output) {
-  while (input.fill() && !output.failed()) {
-    const unsigned char* begin = input.cursor();
-    const auto available = static_cast<std::size_t>(input.limit() - begin);
-    const void* bar = std::memchr(begin, '|', available);
-    if (bar == nullptr) {
-      input.skip(available);  // text between commands says nothing
-      continue;
-    }
-    input.skip(static_cast<std::size_t>(static_cast<const unsigned char*>(bar) - begin) + 1);
-
+  while (!output.failed() && skipToBar(input)) {
     int code = input.get();
     if (code == ByteSource::kEnd) break;
     int level = 0;
@@ -173,7 +413,7 @@ void decodeRip(ByteSource& input, TextSink& output) {
       output.newline();
       continue;
     }
-    decodeCommand(kCatalogue[static_cast<std::size_t>(row)], input, output);
+    kCommandDecoders[static_cast<std::size_t>(row)](input, output);
   }
 }
 

@@ -107,6 +107,16 @@ class TextSink {
   }
   void write(std::string_view text);
   void newline() { put('\n'); }
+
+  // Direct access for hot loops: room for `size` bytes (at most kReserveLimit)
+  // at the returned pointer, taken as they are: a line end must be written as
+  // CR LF by the caller. commit() hands in everything up to `end`.
+  static constexpr std::size_t kReserveLimit = 1 << 12;
+  char* reserve(std::size_t size) {
+    if (used_ + size > kBufferSize) flush();
+    return buffer_ + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
   void writeNumber(long long value);
   // Hands the buffered bytes on; after a failure the rest is dropped.
   void flush();

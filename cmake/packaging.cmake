@@ -1,0 +1,59 @@
+# Installation beside the programs (man pages, the listing reference, the
+# samples) and the Debian package that CPack builds from it:
+#   cmake --install <build> --prefix <dir>
+#   cpack --config <build>/CPackConfig.cmake        -> vex-ripscrip_1.10_<arch>.deb
+include(GNUInstallDirs)
+
+set(VEX_PACKAGE_NAME vex-ripscrip)
+set(VEX_PACKAGE_MAINTAINER "Quillfeather <vex@quillfeather.invalid>" CACHE STRING
+    "Maintainer field of the Debian package")
+set(VEX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VEX_PACKAGE_NAME})
+
+# Man pages go out compressed, as man-db reads them and Debian expects them;
+# -n keeps the name and time out of the archive so builds are reproducible.
+find_program(VEX_GZIP gzip REQUIRED)
+set(vex_man_pages)
+foreach(page vexlist.1 vexpack.1)
+  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/man/${page} ${PROJECT_BINARY_DIR}/man/${page}
+    COMMAND ${VEX_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page}
+    COMMENT "Compressing the man page ${page}"
+    VERBATIM)
+  list(APPEND vex_man_pages ${compressed})
+endforeach()
+add_custom_target(vex_man_pages ALL DEPENDS ${vex_man_pages})
+
+install(FILES ${vex_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/listing-format.md
+        DESTINATION ${VEX_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION ${VEX_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "*.lst" PATTERN "*.rip")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${VEX_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Quillfeather)
+set(CPACK_PACKAGE_CONTACT ${VEX_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converters between RIPscrip screens and editable text listings")
+set(CPACK_PACKAGE_DESCRIPTION
+    "RIPscrip is the vector-graphics script that bulletin-board systems send to
+graphical terminals. vexlist decodes a RIPscrip file into a command listing,
+one command per line with its parameters as decimal numbers, which can be read
+and changed with any text editor. vexpack encodes a listing back into RIPscrip
+and can move drawings on the screen with nested RIP.TRANSLATE offsets.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VEX_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The dependencies are read off the programs where dpkg-dev is there to do it.
+find_program(VEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(VEX_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+include(CPack)
