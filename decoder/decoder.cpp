@@ -26,16 +26,6 @@ constexpr std::array<std::uint8_t, 256> kDigitValue = [] {
   return values;
 }();
 
-// Per byte: its digit value, and kStopsRunFlag when it is one of kStopsRun.
-constexpr std::uint8_t kStopsRunFlag = 0x80;
-constexpr std::array<std::uint8_t, 256> kParamByte = [] {
-  std::array<std::uint8_t, 256> bytes = kDigitValue;
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    if (kStopsRun[byte]) bytes[byte] |= kStopsRunFlag;
-  }
-  return bytes;
-}();
-
 // Decimal text of every value a pair of bytes can decode to (0 to 1332).
 struct DecimalText {
   char digits[4];
@@ -115,12 +105,6 @@ class LineWriter {
     out_[1] = '\n';
     out_ += 2;
   }
-  // Where the line stands, to take back what follows; only while nothing has
-  // been handed to the sink in between (no ensure()).
-  using Mark = char*;
-  Mark mark() const { return out_; }
-  void rewind(Mark mark) { out_ = mark; }
-
   // Hands the line to the sink; the writer must not be used afterwards.
   void done() { sink_.commit(out_); }
 
@@ -224,30 +208,31 @@ class ParamReader {
   ByteSource& input_;
 };
 
-// Reads parameters straight from the buffered window, on the guess that none
-// of them is cut short or split by a continuation. Whether the guess held is
-// known once they are read: if one of the bytes could have ended them early,
-// the line written from them is taken back and ParamReader reads them again.
+// Parameters that lie whole in the buffered window, with no byte among them
+// that could end them early or start a continuation, are taken straight from it.
 class PlainParams {
  public:
   explicit PlainParams(const unsigned char* at) : at_(at) {}
 
+  // Whether the next `count` bytes of the input are such parameters.
+  static bool ahead(const ByteSource& input, std::size_t count) {
+    const unsigned char* at = input.cursor();
+    if (static_cast<std::size_t>(input.limit() - at) < count) return false;
+    bool stops = false;
+    for (std::size_t i = 0; i < count; ++i)
+      stops |= kStopsRun[at[i]];
+    return !stops;
+  }
+
   int megaNum() {
-    const std::uint8_t high = kParamByte[at_[0]];
-    const std::uint8_t low = kParamByte[at_[1]];
-    seen_ |= high | low;
+    const int value = kDigitValue[at_[0]] * 36 + kDigitValue[at_[1]];
     at_ += 2;
-    return (high & ~kStopsRunFlag) * 36 + (low & ~kStopsRunFlag);
+    return value;
   }
-  char character() {
-    seen_ |= kParamByte[*at_];
-    return static_cast<char>(*at_++);
-  }
-  bool guessHeld() const { return (seen_ & kStopsRunFlag) == 0; }
+  char character() { return static_cast<char>(*at_++); }
 
  private:
   const unsigned char* at_;
-  std::uint8_t seen_ = 0;
 };
 
 // RIP.MOUSE's five characters, shown as a C string right-aligned in five columns.
@@ -307,33 +292,17 @@ template <std::size_t Row, class Params>
   writeFields<Row>(params, line, std::make_index_sequence<kCatalogue[Row].fieldCount()>{});
 }
 
-// Writes a row's fields from the buffered window when they lie whole in it
-// with none cut short; false, with nothing read or written, when they do not.
+// Bytes a command's fields take when none is cut short; for a point list the
+// count is looked at first, and 0 means the count itself is cut short.
 template <std::size_t Row>
-bool readPlainFields(ByteSource& input, LineWriter& line) {
-  const unsigned char* at = input.cursor();
-  const auto available = static_cast<std::size_t>(input.limit() - at);
-  std::size_t width = static_cast<std::size_t>(kCatalogue[Row].width);
-  if constexpr (kCatalogue[Row].pointList()) {
-    // The points may take more room than one line holds, so they are checked first.
-    if (available < 2) return false;
-    PlainParams count(at);
-    width += 4 * static_cast<std::size_t>(count.megaNum());
-    if (!count.guessHeld() || available < width) return false;
-    for (std::size_t i = 2; i < width; ++i) {
-      if (kStopsRun[at[i]]) return false;
-    }
+std::size_t plainWidth(const ByteSource& input) {
+  if constexpr (!kCatalogue[Row].pointList()) {
+    return static_cast<std::size_t>(kCatalogue[Row].width);
+  } else {
+    if (!PlainParams::ahead(input, 2)) return 0;
+    const int count = PlainParams(input.cursor()).megaNum();
+    return 2 + 4 * static_cast<std::size_t>(count);
   }
-  if (available < width) return false;
-  const LineWriter::Mark mark = line.mark();
-  PlainParams params(at);
-  writeFields<Row>(params, line);
-  if (!params.guessHeld()) {
-    line.rewind(mark);
-    return false;
-  }
-  input.skip(width);
-  return true;
 }
 
 // Reads one command's parameters after its code and writes its whole listing line.
@@ -343,7 +312,12 @@ void decodeCommand(ByteSource& input, TextSink& output) {
   LineWriter line(output);
   line.lineStart(kLineStarts[Row]);
   if constexpr (!command.layout.empty()) {
-    if (!readPlainFields<Row>(input, line)) {
+    const std::size_t width = plainWidth<Row>(input);
+    if (width != 0 && PlainParams::ahead(input, width)) {
+      PlainParams params(input.cursor());
+      writeFields<Row>(params, line);
+      input.skip(width);
+    } else {
       ParamReader params(input);
       writeFields<Row>(params, line);
     }

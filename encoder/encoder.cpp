@@ -290,27 +290,12 @@ class Encoder {
   }
 
   Word recognise(std::string_view word) {
-    // Rows found before are remembered under a hash of a few bytes, much
-    // cheaper than the catalogue's own look-up of the whole word.
-    const RipCommand*& remembered = recentCommands_[quickHash(word)];
-    if (remembered != nullptr && word == remembered->keyword)
-      return {Word::Kind::command, remembered};
-    if (const RipCommand* row = findKeyword(word)) {
-      remembered = row;
-      return {Word::Kind::command, row};
-    }
+    if (const RipCommand* row = findKeyword(word)) return {Word::Kind::command, row};
     if (word == kTranslateKeyword) return {Word::Kind::translate};
     if (word == kTransoffKeyword) return {Word::Kind::transoff};
     output_.write(word);
     endUnrecognisedWord();
     return {};
-  }
-
-  // Tells every keyword of today's catalogue apart; a clash would only cost time.
-  static std::size_t quickHash(std::string_view word) {
-    if (word.size() < 6) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(word[i] & 0xFF); };
-    return (word.size() + byte(4) * 5 + byte(5) * 13 + byte(word.size() - 1) * 7) & 0xFFu;
   }
 
   void endUnrecognisedWord() {
@@ -484,7 +469,6 @@ class Encoder {
   // cleared, so a piece that stops early leaves earlier values in the rest.
   std::array<std::int16_t, 8> slots_{};
   std::array<std::int16_t, 2> lastTranslation_{};
-  std::array<const RipCommand*, 256> recentCommands_{};
   std::string mouseChars_;
   std::string text_;
   bool textInInput_ = false;

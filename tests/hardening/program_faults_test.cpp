@@ -1,10 +1,9 @@
-// Faults around the built programs: output that cannot be written, an input
-// that is no file, and inputs cut off at every byte.
+// Faults around the built programs: output that cannot be written, input that
+// cannot be read or is no file, and inputs cut off at every byte.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "program_runner.hpp"
 #include "vex/decoder.hpp"

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,9 +83,11 @@ inline ProgramRun runProgram(const std::string& program, const std::string& inpu
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
     int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0) {
-    }
-    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    pid_t waited = 0;
+    do {
+      waited = ::waitpid(pid, &wstatus, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
   }
   posix_spawn_file_actions_destroy(&actions);
   if (standardOutput == StandardOutput::file) run.out = readFile(outPath);

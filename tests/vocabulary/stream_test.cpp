@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,23 @@ TEST(TextSink, HandsOnAFullBufferWithoutBeingAsked) {
   const std::size_t handedOver = sink.chunks.size();
   sink.flush();  // nothing buffered: no empty hand-over
   EXPECT_EQ(sink.chunks.size(), handedOver);
+}
+
+TEST(TextSink, ReservedRoomKeepsItsPlaceAmongOtherWrites) {
+  RecordingSink sink;
+  const std::string filler((1 << 16) - 10, 'x');
+  sink.write(filler);
+  sink.put('\n');
+  // 8 bytes are left, so room for 100 must hand the buffer on first.
+  char* room = sink.reserve(100);
+  EXPECT_EQ(sink.chunks.size(), 1u);
+  std::memcpy(room, "abc", 3);
+  sink.commit(room + 3);
+  sink.write("d\n");
+  sink.flush();
+  ASSERT_EQ(sink.chunks.size(), 2u);
+  EXPECT_EQ(sink.chunks[0], filler + "\r\n");
+  EXPECT_EQ(sink.chunks[1], "abcd\r\n");
 }
 
 TEST(TextSink, AfterAFailedWriteTheRestIsDropped) {
