@@ -1,37 +1,14 @@
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "bench_support.hpp"
 #include "rip_generator.hpp"
 #include "vex/decoder.hpp"
 
 namespace {
 
-// Takes the listing and forgets it, so that only the decoder is measured.
-class DiscardingSink final : public vex::TextSink {
- private:
-  int drain(const char*, std::size_t size) override {
-    benchmark::DoNotOptimize(size);
-    return 0;
-  }
-};
-
-void decodeAll(benchmark::State& state, const std::string& rip) {
-  for (auto _ : state) {
-    vex::MemorySource input(rip);
-    DiscardingSink output;
-    vex::decodeRip(input, output);
-    output.flush();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rip.size()));
-}
-
 void BM_DecodeGenerated(benchmark::State& state) {
   static const std::string rip = vex::bench::generateRip(64u << 20);
-  decodeAll(state, rip);
+  vex::bench::measureConversion(state, rip, vex::decodeRip);
 }
 BENCHMARK(BM_DecodeGenerated)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -40,20 +17,15 @@ BENCHMARK(BM_DecodeGenerated)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_DecodeCorpus(benchmark::State& state) {
   static const std::string rip = [] {
     std::string all;
-    if (!std::filesystem::is_directory(VEX_CORPUS_DIR)) return all;
-    for (const auto& entry : std::filesystem::directory_iterator(VEX_CORPUS_DIR)) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << file.rdbuf();
-      all += bytes.str();
-    }
+    for (const std::string& screen : vex::bench::corpusScreens())
+      all += screen;
     return all;
   }();
   if (rip.empty()) {
     state.SkipWithError("no RIPscrip corpus at " VEX_CORPUS_DIR);
     return;
   }
-  decodeAll(state, rip);
+  vex::bench::measureConversion(state, rip, vex::decodeRip);
 }
 BENCHMARK(BM_DecodeCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

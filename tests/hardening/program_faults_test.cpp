@@ -2,6 +2,7 @@
 // cannot be read or is no file, and inputs cut off at every byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ struct ProgramCase {
   std::string path;
   std::string openFailure;  // what standard output gets when the input cannot be opened
 };
+
+void PrintTo(const ProgramCase& program, std::ostream* out) {
+  *out << program.name;
+}
 
 std::string everyCommandRip() {
   return readFile(VEX_EVERY_COMMAND_RIP);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Whole-process throughput of both programs, output to a file, next to `cat`
+# of the same input in the same run, and their peak memory at two input sizes:
+# vexlist on a generated RIPscrip stream that follows the command mix of real
+# screens, vexpack on the listing vexlist makes of it.
+#
+#   bench/throughput.sh
+#
+# Settings from the environment: MEGABYTES (RIPscrip input size, default 64),
+# RUNS (best of, default 5), BUILD_DIR (default build/bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build/bench}
+megabytes=${MEGABYTES:-64}
+runs=${RUNS:-5}
+
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build" --target ripgen vexlist vexpack >/dev/null
+
+work="$build/throughput"
+mkdir -p "$work"
+trap 'rm -f "$work"/*' EXIT
+"$build/bench/decoder/ripgen" "$megabytes" "$work/big.rip"
+"$build/bench/decoder/ripgen" "$((megabytes / 8 > 0 ? megabytes / 8 : 1))" "$work/small.rip"
+"$build/decoder/vexlist" "$work/big.rip" >"$work/big.lst" 2>/dev/null
+"$build/decoder/vexlist" "$work/small.rip" >"$work/small.lst" 2>/dev/null
+
+# Best wall time of $runs runs of a command, in nanoseconds.
+best_ns() {
+  local best=0 start end
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    "$@"
+    end=$(date +%s%N)
+    if ((best == 0 || end - start < best)); then best=$((end - start)); fi
+  done
+  echo "$best"
+}
+
+# Peak resident memory in KiB and CPU milliseconds of one run, from GNU time.
+rss_and_cpu() {
+  /usr/bin/time -v "$1" "$2" 2>&1 >"$work/out" | awk -F': ' '
+    /User time/ {user = $2} /System time/ {sys = $2} /Maximum resident/ {rss = $2}
+    END {printf "%d %d\n", rss, (user + sys) * 1000}'
+}
+
+# report NAME PROGRAM INPUT SMALL-INPUT
+report() {
+  local name=$1 program=$2 input=$3 small=$4 bytes cat_ns run_ns big_kb cpu_ms small_kb
+  bytes=$(stat -c %s "$input")
+  cat "$input" >/dev/null  # both contenders start from a warm page cache
+  cat_ns=$(best_ns sh -c 'cat "$1" >"$2"' - "$input" "$work/out")
+  run_ns=$(best_ns sh -c '"$1" "$2" >"$3" 2>/dev/null' - "$program" "$input" "$work/out")
+  read -r big_kb cpu_ms < <(rss_and_cpu "$program" "$input")
+  read -r small_kb _ < <(rss_and_cpu "$program" "$small")
+  echo "$name on $((bytes / 1000000)) MB (best of $runs):"
+  echo "  cat      $((cat_ns / 1000000)) ms, $((bytes * 1000 / cat_ns)) MB/s"
+  echo "  $name  $((run_ns / 1000000)) ms, $((bytes * 1000 / run_ns)) MB/s;" \
+    "$((bytes / 1000 / (cpu_ms > 0 ? cpu_ms : 1))) MB per CPU second"
+  echo "  peak RSS $big_kb KiB; $small_kb KiB on $(($(stat -c %s "$small") / 1000000)) MB"
+}
+
+report vexlist "$build/decoder/vexlist" "$work/big.rip" "$work/small.rip"
+report vexpack "$build/encoder/vexpack" "$work/big.lst" "$work/small.lst"
