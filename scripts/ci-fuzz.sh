@@ -33,7 +33,8 @@ else
   echo "note: $corpus is absent; fuzzing from the checked-in seeds only"
 fi
 for rip in "$work"/rip/*; do
-  "$build/decoder/vexlist" "$rip" > "$work/listings/$(basename "$rip").lst" 2>/dev/null
+  "$build/decoder/vexlist" "$rip" >"$work/listings/$(basename "$rip").lst" 2>/dev/null ||
+    echo "note: vexlist failed on $rip"
 done
 
 status=0

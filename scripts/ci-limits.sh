@@ -24,7 +24,7 @@ failures=0
 run() {
   local program=$1 input=$2 status=0
   /usr/bin/time -f '%e %M' -o "$work/time" "$program" "$input" >"$work/out" 2>"$work/err" || status=$?
-  read -r seconds kbytes <"$work/time"
+  read -r seconds kbytes < <(tail -n 1 "$work/time")
   printf '   %-8s %8s s  peak %7s KiB  output %12s bytes\n' \
     "$(basename "$program")" "${seconds}" "${kbytes}" "$(stat -c %s "$work/out")"
   if [ "$status" -ne 0 ] || [ "$(tail -c 7 "$work/err")" != $'Done.\r' ]; then

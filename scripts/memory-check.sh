@@ -44,7 +44,10 @@ for ((i = 0; i < (1000 * 1000 * 1000 + block - 1) / block; ++i)); do cat "$work/
 # peak PROGRAM INPUT OUTPUT: runs the program and checks its peak resident memory.
 peak() {
   local program=$1 input=$2 output=$3
-  /usr/bin/time -v "$program" "$input" >"$output" 2>"$work/time"
+  if ! /usr/bin/time -v "$program" "$input" >"$output" 2>"$work/time"; then
+    echo "!! $(basename "$program") failed: $(grep -a -v '^\s' "$work/time" | tail -2)"
+    failures=$((failures + 1))
+  fi
   local kib
   kib=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time")
   printf '   %-8s on %11s bytes: peak %6s KiB, %s s\n' "$(basename "$program")" \
