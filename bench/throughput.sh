@@ -26,10 +26,13 @@ trap 'rm -f "$work"/*' EXIT
 "$build/decoder/vexlist" "$work/big.rip" >"$work/big.lst" 2>/dev/null
 "$build/decoder/vexlist" "$work/small.rip" >"$work/small.lst" 2>/dev/null
 
-# Best wall time of $runs runs of a command, in nanoseconds.
+# Best wall time of $runs runs of a command, in nanoseconds. The output file
+# of the run before is removed first, so that freeing it is not timed.
 best_ns() {
   local best=0 start end
   for ((i = 0; i < runs; i++)); do
+    rm -f "$work/out"
+    sync
     start=$(date +%s%N)
     "$@"
     end=$(date +%s%N)
@@ -40,6 +43,7 @@ best_ns() {
 
 # Peak resident memory in KiB and CPU milliseconds of one run, from GNU time.
 rss_and_cpu() {
+  rm -f "$work/out"
   /usr/bin/time -v "$1" "$2" 2>&1 >"$work/out" | awk -F': ' '
     /User time/ {user = $2} /System time/ {sys = $2} /Maximum resident/ {rss = $2}
     END {printf "%d %d\n", rss, (user + sys) * 1000}'
