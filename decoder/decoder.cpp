@@ -121,8 +121,9 @@ class LineWriter {
 
 static_assert(LineWriter::kRoom <= TextSink::kReserveLimit);
 
-}  // namespace
-
+// A backslash has just been read: if a line end (CR LF, LF or a lone CR)
+// follows, the two form a line continuation; the line end is taken and true
+// returned. Otherwise nothing more is read.
 bool spliceContinuation(ByteSource& input) {
   const int next = input.peek();
   if (next == '\n') {
@@ -137,6 +138,9 @@ bool spliceContinuation(ByteSource& input) {
   return false;
 }
 
+// Copies a text tail up to the "|" or line feed that ends it (left unread for
+// the scan loop) and ends the listing line. Escapes ("\|", "\\", ...) are
+// copied as written; continuations are dropped, and so is the CR of the line end.
 void copyTextTail(ByteSource& input, TextSink& output) {
   for (;;) {
     // Ordinary text goes over in whole runs.
@@ -166,8 +170,6 @@ void copyTextTail(ByteSource& input, TextSink& output) {
   }
   output.newline();
 }
-
-namespace {
 
 // Parameter bytes of one command. A command's parameters end at a "|", at a
 // line end that is no continuation, or at the end of the input; that byte is

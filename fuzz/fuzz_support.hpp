@@ -1,6 +1,6 @@
-// What the fuzz targets share: an input that hands its bytes over in small
-// windows (so every read path crosses buffer ends), and checks that hold for
-// whatever either program writes.
+// What the fuzz targets share: converting an input whole and in small windows
+// (so every read path crosses buffer ends), and checks that hold for whatever
+// either program writes.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion.hpp"
 #include "vex/catalogue.hpp"
 #include "vex/stream.hpp"
 
@@ -23,37 +24,6 @@ inline void require(bool holds, std::string_view what, std::string_view detail =
   if (!holds) fail(what, detail);
 }
 
-// An in-memory input served in windows of 1, 2, ... maxStep bytes in turn.
-class ChunkedSource final : public ByteSource {
- public:
-  ChunkedSource(std::string_view bytes, std::size_t maxStep)
-      : bytes_(reinterpret_cast<const unsigned char*>(bytes.data())),
-        size_(bytes.size()),
-        maxStep_(maxStep == 0 ? 1 : maxStep) {
-    setWindow(bytes_, bytes_, 0);
-  }
-  bool canSeek() const override { return true; }
-
- private:
-  bool refill() override {
-    const std::uint64_t next = position();
-    if (next >= size_) return false;
-    const std::size_t step = std::min<std::size_t>(1 + turn_++ % maxStep_, size_ - next);
-    setWindow(bytes_ + next, bytes_ + next + step, next);
-    return true;
-  }
-  bool seekFar(std::uint64_t offset) override {
-    if (offset > size_) return false;
-    setWindow(bytes_ + offset, bytes_ + offset, offset);
-    return true;
-  }
-
-  const unsigned char* bytes_;
-  std::size_t size_;
-  std::size_t maxStep_;
-  std::size_t turn_ = 0;
-};
-
 // Runs a conversion over the bytes held whole and over the same bytes in small
 // windows; the two outputs must agree. Returns the output.
 template <typename Convert>
@@ -65,7 +35,7 @@ std::string convertBothWays(Convert convert, std::string_view input) {
   }
   StringSink windowed;
   {
-    ChunkedSource source(input, 1 + input.size() % 7);
+    test::ChunkedSource source(input, 1 + input.size() % 7, test::ChunkedSource::Seeking::yes);
     convert(source, windowed);
   }
   require(whole.text() == windowed.text(), "output depends on how the input is buffered");

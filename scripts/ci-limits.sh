@@ -8,17 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${VEX_BUILD:-build/release}
-vexlist="$build/decoder/vexlist"
-vexpack="$build/encoder/vexpack"
-if [ ! -x "$vexlist" ] || [ ! -x "$vexpack" ]; then
-  cmake --preset release -B "$build" >/dev/null
-  cmake --build "$build" -j2 --target vexlist vexpack
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source scripts/programs.sh
 
 # run PROGRAM INPUT: the output goes to $work/out; prints seconds and peak memory.
 run() {
@@ -33,13 +23,19 @@ run() {
   fi
 }
 
-# expect_output FILE: the last run's output must be exactly FILE.
+# expect_output: the last output must be exactly $work/expected.
 expect_output() {
-  if ! cmp -s "$work/out" "$1"; then
-    echo "!! output differs from the expected $(stat -c %s "$1") bytes:"
-    cmp "$work/out" "$1" | head -3 || true
+  if ! cmp -s "$work/out" "$work/expected"; then
+    echo "!! output differs from the expected $(stat -c %s "$work/expected") bytes:"
+    cmp "$work/out" "$work/expected" | head -3 || true
     failures=$((failures + 1))
   fi
+}
+
+# check PROGRAM INPUT: runs the program and compares its output with $work/expected.
+check() {
+  run "$1" "$2"
+  expect_output
 }
 
 # repeat BYTE COUNT: COUNT copies of one byte.
@@ -58,8 +54,7 @@ printf '|Thello|H' | place "$work/sparse.rip" $(((1 << 32) - 7))
 printf '|c0F' | place "$work/sparse.rip" $(((1 << 32) + 4096))
 printf '||' | place "$work/sparse.rip" $((size - 2))
 printf 'RIP.LINE (10,20,30,40)\r\nRIP.TEXT hello\r\nRIP.HOME\r\nRIP.COLOR (15)\r\n|\r\n' >"$work/expected"
-run "$vexlist" "$work/sparse.rip"
-expect_output "$work/expected"
+check "$vexlist" "$work/sparse.rip"
 rm "$work/sparse.rip"
 
 echo "-- sparse listing past 4 GiB: zero bytes are one huge word each; the commands between still encode"
@@ -77,32 +72,27 @@ status=0
   printf '\r\nRIP.HOME\r\nRIP.HOME\r\n'
 } >"$work/expected"
 [ "$status" -eq 0 ] || { echo "!! vexpack | vexlist ended with status $status"; failures=$((failures + 1)); }
-expect_output "$work/expected"
+expect_output
 rm "$work/sparse.lst"
 
 echo "-- vexlist: 100 MB text tail, 100 MB between two commands"
 { printf '!|T'; repeat x $hundred_mb; printf '|H'; } >"$work/in"
 { printf 'RIP.TEXT '; repeat x $hundred_mb; printf '\r\nRIP.HOME\r\n'; } >"$work/expected"
-run "$vexlist" "$work/in"
-expect_output "$work/expected"
+check "$vexlist" "$work/in"
 { printf '!|H'; repeat A $hundred_mb; printf '|H'; } >"$work/in"
 printf 'RIP.HOME\r\nRIP.HOME\r\n' >"$work/expected"
-run "$vexlist" "$work/in"
-expect_output "$work/expected"
+check "$vexlist" "$work/in"
 
 echo "-- vexpack: one word of 100 MB, a text tail of 100 MB"
 { printf 'RIP.HOME\r\n'; repeat A $hundred_mb; printf '\r\nRIP.HOME\r\n'; } >"$work/in"
 # The word ends its line; the next command opens a new RIP line.
 { printf '!|H'; repeat A $hundred_mb; printf '\r\n!|H'; } >"$work/expected"
-run "$vexpack" "$work/in"
-expect_output "$work/expected"
+check "$vexpack" "$work/in"
 { printf 'RIP.TEXT '; repeat x $hundred_mb; printf '\r\nRIP.HOME\r\n'; } >"$work/in"
 { printf '!\r\n!|T'; repeat x $hundred_mb; printf '\r\n!|H'; } >"$work/expected"
-run "$vexpack" "$work/in"
-expect_output "$work/expected"
+check "$vexpack" "$work/in"
 # From a pipe the text cannot be read twice and is held whole.
-run "$vexpack" <(cat "$work/in")
-expect_output "$work/expected"
+check "$vexpack" <(cat "$work/in")
 rm "$work/in" "$work/expected"
 
 echo "-- vexpack: a million RIP.TRANSLATE lines, then as many RIP.TRANSOFF"
@@ -115,8 +105,7 @@ echo "-- vexpack: a million RIP.TRANSLATE lines, then as many RIP.TRANSOFF"
 } >"$work/in"
 # (101,201) while any translation is open, (1,1) once all are closed, also after one too many.
 printf '!|X2T5L|X2T5L|X0101|X0101' >"$work/expected"
-run "$vexpack" "$work/in"
-expect_output "$work/expected"
+check "$vexpack" "$work/in"
 
 if [ "$failures" -ne 0 ]; then
   echo "!! $failures limit case(s) failed"

@@ -10,19 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${VEX_BUILD:-build/release}
+source scripts/programs.sh
 corpus=${VEX_CORPUS_DIR:-../shared/corpus/rip}
-vexlist="$build/decoder/vexlist"
-vexpack="$build/encoder/vexpack"
 limit_kib=$((16 * 1024))
-if [ ! -x "$vexlist" ] || [ ! -x "$vexpack" ]; then
-  cmake --preset release -B "$build" >/dev/null
-  cmake --build "$build" -j2 --target vexlist vexpack
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
 
 # The RIPscrip files the tests read: the real screens when they are there, and our own.
 rips=(samples/*.rip tests/hardening/*.rip fuzz/corpus/decoder/*)

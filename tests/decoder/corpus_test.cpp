@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_reference.hpp"
+#include "conversion.hpp"
+#include "files.hpp"
 #include "vex/decoder.hpp"
 
 namespace vex {
@@ -146,16 +146,8 @@ TEST(Corpus, EveryScreenListsOneKnownLinePerCommand) {
   std::size_t totalEchoes = 0;
   for (const fs::path& screen : screens) {
     SCOPED_TRACE(screen.filename().string());
-    std::ifstream file(screen, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    const std::string rip = bytes.str();
-
-    MemorySource input(rip);
-    StringSink output;
-    decodeRip(input, output);
-    const std::string& listing = output.text();
-    ASSERT_FALSE(output.failed());
+    const std::string rip = test::readFile(screen);
+    const std::string listing = test::decode(rip);
     ASSERT_TRUE(listing.empty() || listing.ends_with("\r\n"));
 
     std::size_t lines = 0;

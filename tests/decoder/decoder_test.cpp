@@ -9,40 +9,15 @@
 #include <vector>
 
 #include "command_reference.hpp"
+#include "conversion.hpp"
 
 namespace vex {
 namespace {
 
 using namespace std::string_literals;
 
-// Hands the input over a few bytes at a time, so that every command also
-// meets the end of a buffered window somewhere.
-class ChunkedSource final : public ByteSource {
- public:
-  ChunkedSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {
-    setWindow(data(), data(), 0);
-  }
-
- private:
-  const unsigned char* data() const {
-    return reinterpret_cast<const unsigned char*>(bytes_.data());
-  }
-  bool refill() override {
-    const std::uint64_t at = position();
-    if (at >= bytes_.size()) return false;
-    const std::size_t size = std::min<std::size_t>(chunk_, bytes_.size() - at);
-    setWindow(data() + at, data() + at + size, at);
-    return true;
-  }
-  std::string_view bytes_;
-  std::size_t chunk_;
-};
-
-std::string decode(ByteSource& input) {
-  StringSink output;
-  decodeRip(input, output);
-  return output.text();
-}
+using test::convertInWindows;
+using test::decode;
 
 std::string listing(const std::vector<std::string>& lines) {
   std::string text;
@@ -76,11 +51,10 @@ std::string visible(std::string_view bytes) {
 void expectListing(std::string_view rip, const std::vector<std::string>& lines) {
   SCOPED_TRACE("input \"" + visible(rip) + "\"");
   const std::string expected = listing(lines);
-  MemorySource whole(rip);
-  EXPECT_EQ(visible(decode(whole)), visible(expected));
+  EXPECT_EQ(visible(decode(rip)), visible(expected));
   for (std::size_t chunk : {1u, 3u}) {
-    ChunkedSource pieces(rip, chunk);
-    EXPECT_EQ(visible(decode(pieces)), visible(expected)) << "in chunks of " << chunk;
+    EXPECT_EQ(visible(convertInWindows(decodeRip, rip, chunk)), visible(expected))
+        << "in chunks of " << chunk;
   }
 }
 

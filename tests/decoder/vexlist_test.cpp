@@ -1,73 +1,25 @@
 // The built vexlist program as a user runs it: arguments, channels, exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "temp_folder.hpp"
+#include "program_runner.hpp"
 #include "vex/program.hpp"
-
-extern char** environ;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using vex::test::ProgramRun;
 
 class VexlistTest : public ::testing::Test {
  protected:
-  // Runs vexlist with the given arguments; standard output goes to stdoutPath
-  // (a fresh file unless given), standard error to a file.
-  Outcome run(const std::vector<std::string>& args, std::string stdoutPath = "") {
-    const bool captureOut = stdoutPath.empty();
-    if (captureOut) stdoutPath = folder_.file("stdout" + std::to_string(++runs_));
-    const std::string stderrPath = folder_.file("stderr" + std::to_string(runs_));
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv{const_cast<char*>(VEXLIST_PATH)};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    Outcome result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VEXLIST_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot start " << VEXLIST_PATH;
-    if (spawned != 0) return result;
-    int wait = 0;
-    ::waitpid(pid, &wait, 0);
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    if (captureOut) result.out = slurp(stdoutPath);
-    result.err = slurp(stderrPath);
-    return result;
+  ProgramRun run(const std::vector<std::string>& args, vex::test::RunOptions options = {}) {
+    return vex::test::runProgram(VEXLIST_PATH, args, folder_, options);
   }
 
   vex::test::TempFolder folder_;
-  int runs_ = 0;
 };
 
 const std::string kBanner = vex::banner("VEXLIST.EXE");
@@ -81,7 +33,7 @@ TEST_F(VexlistTest, BannerBytesAreTheProgramsOwn) {
 }
 
 TEST_F(VexlistTest, WithoutAnArgumentSaysNothing) {
-  const Outcome r = run({});
+  const ProgramRun r = run({});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -90,7 +42,7 @@ TEST_F(VexlistTest, WithoutAnArgumentSaysNothing) {
 TEST_F(VexlistTest, AnInputThatCannotBeOpenedIsReportedOnStandardOutput) {
   for (const std::string& input : {folder_.path() + "/no-such-file.rip", folder_.path()}) {
     SCOPED_TRACE(input);
-    const Outcome r = run({input});
+    const ProgramRun r = run({input});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Could not open input file.");
     EXPECT_EQ(r.err, "");
@@ -100,7 +52,7 @@ TEST_F(VexlistTest, AnInputThatCannotBeOpenedIsReportedOnStandardOutput) {
 TEST_F(VexlistTest, RedirectedOutputHoldsTheListingAlone) {
   const std::string input =
       folder_.fileWith("screen.rip", "!|*|c0F|L0A0K0U14|J\r\n!|@0A0KHi there\r\n!|1K|TBye\r\n");
-  const Outcome r = run({input, "ignored", "arguments"});
+  const ProgramRun r = run({input, "ignored", "arguments"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "RIP.RESET.WINDOWS\r\nRIP.COLOR (15)\r\nRIP.LINE (10,20,30,40)\r\nJ\r\n"
@@ -109,7 +61,7 @@ TEST_F(VexlistTest, RedirectedOutputHoldsTheListingAlone) {
 }
 
 TEST_F(VexlistTest, AnEmptyFileGivesBannerAndDoneOnly) {
-  const Outcome r = run({folder_.fileWith("empty.rip", "")});
+  const ProgramRun r = run({folder_.fileWith("empty.rip", "")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, kBanner + "Done.\r\n");
@@ -117,7 +69,8 @@ TEST_F(VexlistTest, AnEmptyFileGivesBannerAndDoneOnly) {
 
 TEST_F(VexlistTest, AFailedWriteEndsWithStatusOneAndAMessage) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
-  const Outcome r = run({folder_.fileWith("screen.rip", "!|H|L0A0K0U14\r\n")}, "/dev/full");
+  const ProgramRun r = run({folder_.fileWith("screen.rip", "!|H|L0A0K0U14\r\n")},
+                           {.output = vex::test::StandardOutput::full});
   EXPECT_EQ(r.status, 1);
   ASSERT_TRUE(r.err.starts_with(kBanner)) << r.err;
   const std::string message = r.err.substr(kBanner.size());

@@ -4,21 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "files.hpp"
 #include "keyword_table.hpp"
 
 namespace vex::docs {
 namespace {
 
-std::string readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using vex::test::readFile;
 
 TEST(KeywordTable, MeaningsAgreeWithTheCatalogue) {
   for (const std::string& problem : meaningProblems())

@@ -8,33 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "vex/decoder.hpp"
-#include "vex/encoder.hpp"
-#include "vex/stream.hpp"
+#include "conversion.hpp"
+#include "files.hpp"
 
 namespace vex {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::string encode(std::string_view listing) {
-  MemorySource input(listing);
-  StringSink output;
-  encodeListing(input, output);
-  return output.text();
-}
-
-std::string decode(std::string_view rip) {
-  MemorySource input(rip);
-  StringSink output;
-  decodeRip(input, output);
-  return output.text();
-}
+using test::decode;
+using test::encode;
+using test::readFile;
 
 class Sample : public ::testing::TestWithParam<const char*> {
  protected:

@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "encode.hpp"
+#include "conversion.hpp"
 #include "vex/catalogue.hpp"
 
 namespace vex {
 namespace {
 
 using namespace std::string_literals;
-using testing::encode;
-using testing::encodeTrickling;
+using test::encode;
+
+// The same listing handed over `window` bytes at a time by an input that cannot seek.
+std::string encodeTrickling(std::string_view listing, std::size_t window) {
+  return test::convertInWindows(encodeListing, listing, window);
+}
 
 std::string times(int count, const std::string& text) {
   std::string out;

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -14,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "encode.hpp"
+#include "conversion.hpp"
+#include "files.hpp"
 #include "vex/catalogue.hpp"
 #include "vex/decoder.hpp"
 #include "vex/meganum.hpp"
@@ -22,12 +21,8 @@
 namespace vex {
 namespace {
 
-std::string decode(std::string_view rip) {
-  MemorySource input(rip);
-  StringSink output;
-  decodeRip(input, output);
-  return output.text();
-}
+using test::decode;
+using test::encode;
 
 // A listing's lines without their line ends. A text tail holds no line feed, so
 // every line is one command, or the echo of an unrecognised code.
@@ -232,10 +227,9 @@ TEST(RoundTrip, CorpusCommandsComeBackWithTheirParameters) {
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::string rip{std::istreambuf_iterator<char>(file), {}};
+    const std::string rip = test::readFile(entry.path());
     const std::string listing = decode(rip);
-    const std::string again = decode(testing::encode(listing));
+    const std::string again = decode(encode(listing));
     compareCommands(entry.path().filename().string(), splitLines(listing), splitLines(again),
                     tally);
     ++files;
@@ -252,7 +246,7 @@ TEST(RoundTrip, CorpusCommandsComeBackWithTheirParameters) {
 }
 
 std::vector<std::string> encodedAndDecoded(const std::string& listing) {
-  return splitLines(decode(testing::encode(listing)));
+  return splitLines(decode(encode(listing)));
 }
 
 TEST(RoundTrip, ExcusesEachInexactPlaceAndNothingElse) {
@@ -353,7 +347,7 @@ std::string sampleListing() {
 
 TEST(RoundTrip, VexlistListingEncodesAndDecodesToItself) {
   const std::string listing = sampleListing();
-  EXPECT_EQ(decode(testing::encode(listing)), listing);
+  EXPECT_EQ(decode(encode(listing)), listing);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion.hpp"
 #include "program_runner.hpp"
-#include "vex/decoder.hpp"
 
 namespace vex::test {
 namespace {
@@ -26,28 +26,21 @@ std::string everyCommandRip() {
   return readFile(VEX_EVERY_COMMAND_RIP);
 }
 
-std::string decodeInProcess(std::string_view rip) {
-  MemorySource input(rip);
-  StringSink output;
-  decodeRip(input, output);
-  return output.text();
-}
-
 // Each program on an input that has output to give: the sample for vexlist, its listing for
 // vexpack.
 std::string sampleInputFor(const ProgramCase& program) {
   const std::string rip = everyCommandRip();
-  return program.path == VEX_VEXLIST_PATH ? rip : decodeInProcess(rip);
+  return program.path == VEX_VEXLIST_PATH ? rip : decode(rip);
 }
 
 class ProgramFaults : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramFaults, OutputThatCannotBeWrittenEndsWithStatusOne) {
-  ScratchFolder scratch;
-  writeFile(scratch / "input", sampleInputFor(GetParam()));
+  TempFolder folder;
+  const std::string input = folder.fileWith("input", sampleInputFor(GetParam()));
   for (StandardOutput output : {StandardOutput::full, StandardOutput::closed}) {
     SCOPED_TRACE(output == StandardOutput::full ? "/dev/full" : "closed standard output");
-    const ProgramRun run = runProgram(GetParam().path, scratch / "input", scratch, output);
+    const ProgramRun run = runProgram(GetParam().path, {input}, folder, {.output = output});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Could not write standard output"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Done."), std::string::npos) << run.err;
@@ -56,16 +49,16 @@ TEST_P(ProgramFaults, OutputThatCannotBeWrittenEndsWithStatusOne) {
 
 // The program's own memory at address 0 opens like a file but every read of it fails.
 TEST_P(ProgramFaults, InputThatCannotBeReadEndsWithStatusOne) {
-  ScratchFolder scratch;
-  const ProgramRun run = runProgram(GetParam().path, "/proc/self/mem", scratch);
+  TempFolder folder;
+  const ProgramRun run = runProgram(GetParam().path, {"/proc/self/mem"}, folder);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Could not read the input file"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("Done."), std::string::npos) << run.err;
 }
 
 TEST_P(ProgramFaults, DirectoryIsAnInputThatCannotBeOpened) {
-  ScratchFolder scratch;
-  const ProgramRun run = runProgram(GetParam().path, scratch / ".", scratch);
+  TempFolder folder;
+  const ProgramRun run = runProgram(GetParam().path, {folder.path()}, folder);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, GetParam().openFailure);
   EXPECT_EQ(run.err, "") << "no banner before a failed open";
@@ -80,17 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
 // A RIPscrip file cut off anywhere still lists in whole lines, and the
 // program writes what the in-memory conversion writes.
 TEST(CutInput, VexlistListsWholeLinesAtEveryCut) {
-  ScratchFolder scratch;
+  TempFolder folder;
   const std::string rip = everyCommandRip();
   for (std::size_t cut = 0; cut <= rip.size(); ++cut) {
     SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
     const std::string_view prefix = std::string_view(rip).substr(0, cut);
-    writeFile(scratch / "cut.rip", prefix);
-    const ProgramRun run = runProgram(VEX_VEXLIST_PATH, scratch / "cut.rip", scratch);
+    const ProgramRun run =
+        runProgram(VEX_VEXLIST_PATH, {folder.fileWith("cut.rip", prefix)}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(run.err.ends_with("Done.\r\n"));
     ASSERT_TRUE(run.out.empty() || run.out.ends_with("\r\n")) << run.out;
-    ASSERT_EQ(run.out, decodeInProcess(prefix));
+    ASSERT_EQ(run.out, decode(prefix));
   }
 }
 
@@ -98,13 +91,13 @@ TEST(CutInput, VexlistListsWholeLinesAtEveryCut) {
 // listing does: nothing written is ever taken back, so the output for the
 // lines complete before the cut is a prefix of the output for the cut.
 TEST(CutInput, VexpackKeepsEveryCompleteLineAtEveryCut) {
-  ScratchFolder scratch;
-  const std::string listing = decodeInProcess(everyCommandRip());
+  TempFolder folder;
+  const std::string listing = decode(everyCommandRip());
   std::string outputOfCompleteLines = "!";
   for (std::size_t cut = 0; cut <= listing.size(); ++cut) {
     SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
-    writeFile(scratch / "cut.lst", std::string_view(listing).substr(0, cut));
-    const ProgramRun run = runProgram(VEX_VEXPACK_PATH, scratch / "cut.lst", scratch);
+    const std::string input = folder.fileWith("cut.lst", std::string_view(listing).substr(0, cut));
+    const ProgramRun run = runProgram(VEX_VEXPACK_PATH, {input}, folder);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(run.err.ends_with("Done.\r\n"));
     ASSERT_TRUE(run.out.starts_with(outputOfCompleteLines)) << run.out;

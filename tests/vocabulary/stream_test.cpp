@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "temp_folder.hpp"
+#include "files.hpp"
 
 namespace vex {
 namespace {
@@ -50,14 +49,7 @@ TEST(TextSink, EveryLineFeedGoesOutAsCrLf) {
   sink.put('\n');
   sink.newline();
   sink.write("b\nc\r\n\n");
-  sink.writeNumber(0);
-  sink.put(' ');
-  sink.writeNumber(-1234);
-  sink.put(' ');
-  sink.writeNumber(LLONG_MIN);
-  sink.put(' ');
-  sink.writeNumber(1332);
-  EXPECT_EQ(sink.text(), "a\r\n\r\nb\r\nc\r\r\n\r\n0 -1234 -9223372036854775808 1332");
+  EXPECT_EQ(sink.text(), "a\r\n\r\nb\r\nc\r\r\n\r\n");
 }
 
 TEST(TextSink, LongWritesKeepEveryByteAcrossBufferBoundaries) {

@@ -74,20 +74,6 @@ void TextSink::write(std::string_view text) {
   }
 }
 
-void TextSink::writeNumber(long long value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  write(std::string_view(p, static_cast<std::size_t>(end - p)));
-}
-
 void TextSink::flush() {
   if (used_ != 0 && error_ == 0) error_ = drain(buffer_, used_);
   used_ = 0;

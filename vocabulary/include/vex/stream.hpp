@@ -117,7 +117,6 @@ class TextSink {
     return buffer_ + used_;
   }
   void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
-  void writeNumber(long long value);
   // Hands the buffered bytes on; after a failure the rest is dropped.
   void flush();
 
