@@ -13,7 +13,7 @@ set(VEX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VEX_PACKAGE_NAME})
 # -n keeps the name and time out of the archive so builds are reproducible.
 find_program(VEX_GZIP gzip REQUIRED)
 set(vex_man_pages)
-foreach(page vexlist.1 vexpack.1)
+foreach(page vexlist.1 vexpack.1 vexdraw.1)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
   add_custom_command(
     OUTPUT ${compressed}
@@ -32,6 +32,29 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/listing
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION ${VEX_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.lst" PATTERN "*.rip")
 
+# Debian's copyright file, in the machine-readable format, made from LICENSE so
+# that the two cannot disagree: the holder from its copyright line, the terms
+# from "Permission" on, each line indented and a blank line written " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE vex_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" vex_copyright_line "${vex_license}")
+set(vex_copyright "${CMAKE_MATCH_1}")
+string(FIND "${vex_license}" "Permission" vex_terms_start)
+string(SUBSTRING "${vex_license}" ${vex_terms_start} -1 vex_license_terms)
+string(STRIP "${vex_license_terms}" vex_license_terms)
+string(REPLACE "\n\n" "\n.\n" vex_license_terms "${vex_license_terms}")
+string(REPLACE "\n" "\n " vex_license_terms "${vex_license_terms}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${VEX_PACKAGE_NAME}
+
+Files: *
+Copyright: ${vex_copyright}
+License: Expat
+ ${vex_license_terms}
+")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${VEX_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VEX_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -43,7 +66,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 graphical terminals. vexlist decodes a RIPscrip file into a command listing,
 one command per line with its parameters as decimal numbers, which can be read
 and changed with any text editor. vexpack encodes a listing back into RIPscrip
-and can move drawings on the screen with nested RIP.TRANSLATE offsets.")
+and can move drawings on the screen with nested RIP.TRANSLATE offsets.
+vexdraw draws a screen or a listing as the PNG picture a RIPscrip client
+shows, and tells which command drew a pixel.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VEX_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -51,9 +76,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are read off the programs where dpkg-dev is there to do it.
 find_program(VEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+# vexdraw reads its fonts at run time from two data packages, which no library
+# link names.
+set(VEX_FONT_PACKAGES "console-setup-linux, hershey-fonts-data")
 if(VEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VEX_FONT_PACKAGES}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libspng0, zlib1g, ${VEX_FONT_PACKAGES}")
 endif()
 include(CPack)

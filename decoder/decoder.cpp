@@ -6,6 +6,7 @@
 
 #include "vex/catalogue.hpp"
 #include "vex/meganum.hpp"
+#include "vex/raw_text.hpp"
 
 namespace vex {
 
@@ -370,6 +371,246 @@ bool skipToBar(ByteSource& input) {
   return false;
 }
 
+// Keeping text: the input read as a RIPscrip client reads it, RIP lines for
+// commands and everything else as raw text.
+
+// A RIP.RAW or RIP.UNKNOWN listing line, written out as its bytes come; the
+// line is begun by its first byte, so an empty one writes nothing.
+class KeptBytesLine {
+ public:
+  KeptBytesLine(TextSink& output, std::string_view keyword) : output_(output), keyword_(keyword) {}
+
+  void add(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (!open_) {
+      output_.write(keyword_);
+      output_.put(' ');
+      open_ = true;
+    }
+    escaper_.add(bytes, output_);
+  }
+  void add(const unsigned char* begin, const unsigned char* end) {
+    add(std::string_view(reinterpret_cast<const char*>(begin),
+                         static_cast<std::size_t>(end - begin)));
+  }
+  void add(char byte) { add(std::string_view(&byte, 1)); }
+
+  void end() {
+    if (!open_) return;
+    escaper_.finish(output_);
+    output_.newline();
+    open_ = false;
+  }
+
+ private:
+  TextSink& output_;
+  std::string_view keyword_;
+  RawEscaper escaper_;
+  bool open_ = false;
+};
+
+// Bytes that a plain stretch of raw text or of an unknown command runs over.
+constexpr std::array<bool, 256> kPlainRaw = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t byte = 0; byte < 256; ++byte)
+    plain[byte] = kRawEscapes[byte].length == 0;
+  return plain;
+}();
+
+constexpr std::array<bool, 256> kPlainUnknown = [] {
+  std::array<bool, 256> plain{};
+  plain.fill(true);
+  plain['|'] = plain['\\'] = plain['\r'] = plain['\n'] = false;
+  return plain;
+}();
+
+constexpr std::array<bool, 256> kPassedBetweenCommands = [] {
+  std::array<bool, 256> passed{};
+  passed.fill(true);
+  passed['|'] = passed['\\'] = passed['\n'] = false;
+  return passed;
+}();
+
+// The bytes from `at` on that `plain` says to run over, within the window.
+const unsigned char* runOver(const std::array<bool, 256>& plain, const unsigned char* at,
+                             const unsigned char* limit) {
+  while (at != limit && plain[*at])
+    ++at;
+  return at;
+}
+
+bool startsRipLineAnywhere(int byte) {
+  return byte == 0x01 || byte == 0x02;
+}
+
+class TextKeepingDecoder {
+ public:
+  TextKeepingDecoder(ByteSource& input, TextSink& output)
+      : input_(input),
+        output_(output),
+        raw_(output, kRawKeyword),
+        unknown_(output, kUnknownKeyword) {}
+
+  // Each turn starts at the beginning of a line.
+  void run() {
+    while (!output_.failed() && input_.fill()) {
+      if (input_.peek() == '!' && !lineOfBang()) continue;
+      if (rawRun()) ripLine();
+    }
+    raw_.end();
+  }
+
+ private:
+  // A "!" begins the line. A RIP line follows, taken here, when "|" comes
+  // next; a "!" with nothing after it on its line is an empty RIP line, as
+  // vexpack writes for an empty listing. False when the line is done, true
+  // when it is raw text (the "!" and what was read after it are taken into it).
+  bool lineOfBang() {
+    input_.skip(1);
+    const int next = input_.peek();
+    if (next == '|') {
+      ripLine();
+      return false;
+    }
+    if (next == ByteSource::kEnd) return false;
+    if (next == '\n') {
+      input_.skip(1);
+      return false;
+    }
+    if (next == '\r') {
+      input_.skip(1);
+      if (input_.peek() == '\n') {
+        input_.skip(1);
+        return false;
+      }
+      raw_.add("!\r");
+      return true;
+    }
+    raw_.add('!');
+    return true;
+  }
+
+  // Raw text up to and including its line end, or up to the ^A or ^B that
+  // starts a RIP line, or to the end of the input. True when a RIP line
+  // starts: the input is then at its "|". The RIP.RAW line ends with its line
+  // end; before a ^A or ^B it stays open until a command is listed, so that
+  // text around a RIP line that says nothing stays on one line, as a client
+  // shows it.
+  bool rawRun() {
+    while (!output_.failed() && input_.fill()) {
+      const unsigned char* plainEnd = runOver(kPlainRaw, input_.cursor(), input_.limit());
+      raw_.add(input_.cursor(), plainEnd);
+      input_.skip(static_cast<std::size_t>(plainEnd - input_.cursor()));
+      if (plainEnd == input_.limit()) continue;
+      const int byte = input_.get();
+      if (byte == '\n') {
+        raw_.add('\n');
+        raw_.end();
+        return false;
+      }
+      if (startsRipLineAnywhere(byte) && input_.peek() == '|') return true;
+      raw_.add(static_cast<char>(byte));
+    }
+    raw_.end();
+    return false;
+  }
+
+  // A RIP line, entered at its first "|", up to and including its line end.
+  void ripLine() {
+    do {
+      input_.skip(1);  // the "|"
+      command();
+    } while (!output_.failed() && toNextCommand());
+  }
+
+  // Passes over what belongs to no command. True at the "|" of the next
+  // command; false once the RIP line has ended with its line feed, or the input.
+  bool toNextCommand() {
+    while (input_.fill()) {
+      const unsigned char* stop = runOver(kPassedBetweenCommands, input_.cursor(), input_.limit());
+      input_.skip(static_cast<std::size_t>(stop - input_.cursor()));
+      if (stop == input_.limit()) continue;
+      if (*stop == '|') return true;
+      input_.skip(1);
+      if (*stop == '\n') return false;
+      spliceContinuation(input_);  // a backslash continues the line before a line end
+    }
+    return false;
+  }
+
+  // One command, after its "|". A "|" without a code (before another "|", a
+  // line end or the end of the input) says nothing.
+  void command() {
+    int code = input_.peek();
+    if (code == ByteSource::kEnd || code == '\n' || code == '|') return;
+    if (code == '\r') {
+      input_.skip(1);
+      if (input_.peek() == '\n') return;
+      raw_.end();
+      unknown_.add("|\r");
+      unknownRest();
+      return;
+    }
+    raw_.end();
+    int level = 0;
+    if (code == '1' || code == '9') {
+      input_.skip(1);
+      level = code - '0';
+      code = input_.peek();
+      if (code == ByteSource::kEnd) {
+        unknown_.add(level == 1 ? "|1" : "|9");
+        unknown_.end();
+        return;
+      }
+    }
+    const int row = codeTable(level)[static_cast<unsigned char>(code)];
+    if (row >= 0) {
+      input_.skip(1);
+      kCommandDecoders[static_cast<std::size_t>(row)](input_, output_);
+      return;
+    }
+    unknown_.add('|');
+    if (level != 0) unknown_.add(static_cast<char>('0' + level));
+    unknownRest();
+  }
+
+  // The rest of an unknown command, kept whole: up to the next "|" that no
+  // backslash escapes, a line end that continues nothing, or the end of the
+  // input. The "|" and the line end stay for the RIP line.
+  void unknownRest() {
+    while (input_.fill()) {
+      const unsigned char* plainEnd = runOver(kPlainUnknown, input_.cursor(), input_.limit());
+      unknown_.add(input_.cursor(), plainEnd);
+      input_.skip(static_cast<std::size_t>(plainEnd - input_.cursor()));
+      if (plainEnd == input_.limit()) continue;
+      const int byte = *plainEnd;
+      if (byte == '|' || byte == '\n') break;
+      input_.skip(1);
+      if (byte == '\r') {
+        if (input_.peek() == '\n') break;
+        unknown_.add('\r');
+        continue;
+      }
+      // A backslash keeps the byte after it, and a whole line end it continues.
+      unknown_.add('\\');
+      const int escaped = input_.peek();
+      if (escaped == ByteSource::kEnd) break;
+      input_.skip(1);
+      unknown_.add(static_cast<char>(escaped));
+      if (escaped == '\r' && input_.peek() == '\n') {
+        input_.skip(1);
+        unknown_.add('\n');
+      }
+    }
+    unknown_.end();
+  }
+
+  ByteSource& input_;
+  TextSink& output_;
+  KeptBytesLine raw_;
+  KeptBytesLine unknown_;
+};
+
 }  // namespace
 
 void decodeRip(ByteSource& input, TextSink& output) {
@@ -391,6 +632,10 @@ void decodeRip(ByteSource& input, TextSink& output) {
     }
     kCommandDecoders[static_cast<std::size_t>(row)](input, output);
   }
+}
+
+void decodeRipKeepingText(ByteSource& input, TextSink& output) {
+  TextKeepingDecoder(input, output).run();
 }
 
 }  // namespace vex

@@ -1,18 +1,22 @@
 // vexpack: reads a command listing word by word and writes each command as
-// RIPscrip, packed onto RIP lines of at most 76 columns that each begin with "!".
-// Every command is written by one generic emitter that walks its catalogue row.
+// RIPscrip, packed onto RIP lines of at most 76 columns that each begin with "!"
+// (or ^A, after text that left a line unfinished). Every command is written by
+// one generic emitter that walks its catalogue row; RIP.RAW and RIP.UNKNOWN
+// lines carry bytes that are written as they are.
 #include "vex/encoder.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vex/catalogue.hpp"
 #include "vex/meganum.hpp"
+#include "vex/raw_text.hpp"
 
 namespace vex {
 
@@ -53,12 +57,79 @@ std::string_view bytesBetween(const unsigned char* begin, const unsigned char* e
   return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
 }
 
+// The listing as the encoder reads it: the input's own windows, and besides a
+// look at the byte after the next one, which may lie in the next window.
+class LookaheadSource final : public ByteSource {
+ public:
+  explicit LookaheadSource(ByteSource& inner) : inner_(inner) {
+    setWindow(stitch_, stitch_, inner.position());
+  }
+  bool canSeek() const override { return inner_.canSeek(); }
+
+  // The byte after the next one, or kEnd.
+  int peekSecond() {
+    if (!fill()) return kEnd;
+    if (limit_ - cursor_ >= 2) return cursor_[1];
+    // The next byte ends its window: it and the first byte of the next window
+    // are served from a window of their own, then the rest of that window.
+    const unsigned char next = *cursor_;
+    const std::uint64_t at = position();
+    cursor_ = limit_;
+    std::size_t size = 1;
+    if (refill()) {
+      stitch_[1] = *cursor_++;
+      resume_ = {cursor_, limit_, position()};
+      resuming_ = true;
+      size = 2;
+    }
+    stitch_[0] = next;
+    setWindow(stitch_, stitch_ + size, at);
+    return size == 2 ? stitch_[1] : kEnd;
+  }
+
+ private:
+  struct Window {
+    const unsigned char* begin;
+    const unsigned char* end;
+    std::uint64_t origin;
+  };
+
+  bool refill() override {
+    if (resuming_) {
+      resuming_ = false;
+      if (resume_.begin != resume_.end) {
+        setWindow(resume_.begin, resume_.end, resume_.origin);
+        return true;
+      }
+    }
+    // The inner window is taken whole; it stays valid until the inner source refills.
+    if (!inner_.fill()) return false;
+    const unsigned char* begin = inner_.cursor();
+    const unsigned char* end = inner_.limit();
+    setWindow(begin, end, inner_.position());
+    inner_.skip(static_cast<std::size_t>(end - begin));
+    return true;
+  }
+
+  bool seekFar(std::uint64_t offset) override {
+    resuming_ = false;
+    if (!inner_.seek(offset)) return false;
+    setWindow(stitch_, stitch_, offset);
+    return true;
+  }
+
+  ByteSource& inner_;
+  unsigned char stitch_[2] = {};
+  Window resume_{};
+  bool resuming_ = false;
+};
+
 // Formatted reading of the listing: white space is skipped before a number or a
 // string only, a literal must be the very next character, and a character that
 // does not fit stays unread for the next read.
 class ListingReader {
  public:
-  explicit ListingReader(ByteSource& input) : input_(input) {}
+  explicit ListingReader(LookaheadSource& input) : input_(input) {}
 
   void skipWhiteSpace() {
     while (input_.fill()) {
@@ -103,6 +174,17 @@ class ListingReader {
     return true;
   }
 
+  // A character field as vexlist shows one: a single byte other than a digit,
+  // with "," or ")" after it, is that byte; anything else is read as a number.
+  std::optional<unsigned char> character() {
+    const int c = input_.peek();
+    if (c == ByteSource::kEnd || isDigit(c)) return std::nullopt;
+    const int after = input_.peekSecond();
+    if (after != ',' && after != ')') return std::nullopt;
+    input_.skip(1);
+    return static_cast<unsigned char>(c);
+  }
+
   // "%5s": one to five characters that are not white space.
   bool fiveChars(std::string& chars) {
     skipWhiteSpace();
@@ -120,7 +202,7 @@ class ListingReader {
   }
 
  private:
-  ByteSource& input_;
+  LookaheadSource& input_;
 };
 
 // Charges each command's width to the current RIP line and opens a new line,
@@ -140,26 +222,51 @@ class LineMeter {
 
   void reserve(std::uint64_t width) {
     if (!lineOpen_) {
-      // An unrecognised word ended the last output line: a terminal only takes
-      // commands from a line that begins with "!", however wide the command.
-      output_.put('!');
+      // A terminal only takes commands from a RIP line, however wide the command:
+      // one that begins a line with "!", or one that ^A begins inside a line.
+      output_.put(opener_);
       column_ = 1 + width;
       lineOpen_ = true;
     } else if (column_ + width <= kLineWidth) {
       column_ += width;
     } else {
-      output_.write("\n!");
+      output_.write(endsInBackslash_ ? " \n!" : "\n!");
       column_ = width;
     }
+    endsInBackslash_ = false;
   }
 
+  // The command just written ends in a backslash taken from a character
+  // field. A line end right after it would continue the RIP line, so a blank,
+  // which says nothing, goes before the line end.
+  void endsInBackslash(bool ends) { endsInBackslash_ = ends; }
+
   // An unrecognised word and its line end were written.
-  void lineEnded() { lineOpen_ = false; }
+  void lineEnded() {
+    lineOpen_ = false;
+    opener_ = '!';
+  }
+
+  // Raw bytes are about to go out: they must not land on a RIP line.
+  void endLine() {
+    if (lineOpen_) output_.write(endsInBackslash_ ? " \n" : "\n");
+    lineOpen_ = false;
+    endsInBackslash_ = false;
+  }
+
+  // Raw bytes went out; the next command's RIP line begins with "!" at the
+  // start of a line, and with ^A after text that did not end its line.
+  void rawWritten(bool endedWithLineFeed) {
+    lineOpen_ = false;
+    opener_ = endedWithLineFeed ? '!' : '\x01';
+  }
 
  private:
   TextSink& output_;
   std::uint64_t column_ = 0;  // wide enough for a text tail of any length
   bool lineOpen_ = false;
+  bool endsInBackslash_ = false;
+  char opener_ = '!';
 };
 
 struct TranslationNode {
@@ -213,42 +320,61 @@ struct ScanResult {
 };
 
 struct Word {
-  enum class Kind { unrecognised, command, translate, transoff };
+  enum class Kind { unrecognised, command, translate, transoff, raw, unknown };
   Kind kind = Kind::unrecognised;
   const RipCommand* command = nullptr;
 };
 
 class Encoder {
  public:
-  Encoder(ByteSource& input, TextSink& output)
+  Encoder(LookaheadSource& input, TextSink& output)
       : input_(input), output_(output), reader_(input), meter_(output) {}
 
   void run() {
-    meter_.openFirstLine();
     for (;;) {
       reader_.skipWhiteSpace();
-      if (output_.failed() || !input_.fill()) return;
+      if (output_.failed() || !input_.fill()) break;
       const Word word = readWord();
-      reader_.skipWhiteSpace();
+      if (word.kind != Word::Kind::raw) openFirstLine();
+      if (word.kind == Word::Kind::raw || word.kind == Word::Kind::unknown) {
+        skipBlanks();
+      } else {
+        reader_.skipWhiteSpace();
+      }
       switch (word.kind) {
         case Word::Kind::command:
           emit(*word.command);
           break;
         case Word::Kind::translate:
-          scan({true, 2, false, ")"}, lastTranslation_.data());
+          scan<false>({true, 2, false, ")"}, lastTranslation_.data());
           translations_.push(lastTranslation_[0], lastTranslation_[1]);
           break;
         case Word::Kind::transoff:
           translations_.pop();
           break;
+        case Word::Kind::raw:
+          emitRaw();
+          break;
+        case Word::Kind::unknown:
+          emitUnknown();
+          break;
         case Word::Kind::unrecognised:
           break;  // already written
       }
     }
+    openFirstLine();  // an output without text opens a RIP line, however empty
   }
 
  private:
   static constexpr std::size_t kHeldTextLimit = std::size_t{1} << 16;
+
+  // The "!" that begins the output waits for the first word: a listing that
+  // begins with RIP.RAW begins with its text.
+  void openFirstLine() {
+    if (!firstLinePending_) return;
+    firstLinePending_ = false;
+    meter_.openFirstLine();
+  }
 
   // Reads the word at the input. A word that names nothing is written out at
   // once, with its line end.
@@ -272,6 +398,7 @@ class Encoder {
       const unsigned char* stop = findWhiteSpace(begin, input_.limit());
       const std::string_view piece = bytesBetween(begin, stop);
       if (!copying && heldSize + piece.size() > held.size()) {
+        openFirstLine();
         output_.write(std::string_view(held.data(), heldSize));
         copying = true;
       }
@@ -293,6 +420,9 @@ class Encoder {
     if (const RipCommand* row = findKeyword(word)) return {Word::Kind::command, row};
     if (word == kTranslateKeyword) return {Word::Kind::translate};
     if (word == kTransoffKeyword) return {Word::Kind::transoff};
+    if (word == kRawKeyword) return {Word::Kind::raw};
+    if (word == kUnknownKeyword) return {Word::Kind::unknown};
+    openFirstLine();
     output_.write(word);
     endUnrecognisedWord();
     return {};
@@ -303,13 +433,94 @@ class Encoder {
     meter_.lineEnded();
   }
 
+  // The blanks between RIP.RAW or RIP.UNKNOWN and its text; the line end stays.
+  void skipBlanks() {
+    while (input_.peek() == ' ' || input_.peek() == '\t')
+      input_.skip(1);
+  }
+
+  // Bytes that go out exactly as they are, line feeds included.
+  void writeBytes(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t size = std::min(bytes.size(), TextSink::kReserveLimit);
+      char* out = output_.reserve(size);
+      std::memcpy(out, bytes.data(), size);
+      output_.commit(out + size);
+      bytes.remove_prefix(size);
+    }
+  }
+
+  // RIP.RAW: the rest of the line, unescaped, goes out off any RIP line.
+  [[gnu::noinline]] void emitRaw() {
+    bool wrote = false;
+    char last = 0;
+    const auto writeAndNote = [&](std::string_view bytes) {
+      if (!wrote) {
+        firstLinePending_ = false;
+        meter_.endLine();
+        wrote = true;
+      }
+      last = bytes.back();
+      writeBytes(bytes);
+    };
+    RawUnescaper unescaper;
+    while (input_.fill()) {
+      const unsigned char* begin = input_.cursor();
+      const unsigned char* stop = findLineEnd(begin, input_.limit());
+      unescaper.add(bytesBetween(begin, stop), writeAndNote);
+      input_.skip(static_cast<std::size_t>(stop - begin));
+      if (stop != input_.limit()) break;
+    }
+    unescaper.finish(writeAndNote);
+    if (wrote) meter_.rawWritten(last == '\n');
+  }
+
+  // RIP.UNKNOWN: the rest of the line, unescaped, is a command of its own.
+  [[gnu::noinline]] void emitUnknown() {
+    readTextTail();
+    std::uint64_t length = 0;
+    if (textInInput_) {
+      RawUnescaper counter;
+      const auto count = [&](std::string_view bytes) { length += bytes.size(); };
+      passTextInInput([&](std::string_view text) { counter.add(text, count); });
+      counter.finish(count);
+      if (!input_.seek(textStart_)) return;  // the input failed; its error is reported at the end
+    } else {
+      unknownBytes_ = unescapeRaw(text_);
+      length = unknownBytes_.size();
+    }
+    if (length == 0) return;
+    meter_.reserve(length);
+    if (!textInInput_) {
+      writeBytes(unknownBytes_);
+      return;
+    }
+    RawUnescaper unescaper;
+    const auto write = [&](std::string_view bytes) { writeBytes(bytes); };
+    passTextInInput([&](std::string_view text) { unescaper.add(text, write); });
+    unescaper.finish(write);
+  }
+
   // Reads one scan piece, its numbers into slots[0], slots[1], ...; stops at the
-  // first character that does not fit.
-  ScanResult scan(const ScanPiece& piece, std::int16_t* slots) {
+  // first character that does not fit. With Characters, an item whose bit is
+  // set in `characters` may be a character instead (ListingReader::character),
+  // kept in slotBytes_ at the item's place.
+  template <bool Characters>
+  ScanResult scan(const ScanPiece& piece, std::int16_t* slots, std::uint32_t characters = 0) {
     ScanResult got;
+    if constexpr (Characters) slotBytes_.fill(kNoByte);
     if (piece.opens && !reader_.literal('(')) return got;
     for (std::size_t i = 0; i < piece.numbers; ++i) {
       if (i != 0 && !reader_.literal(',')) return got;
+      if constexpr (Characters) {
+        if ((characters >> i & 1u) != 0) {
+          if (const std::optional<unsigned char> c = reader_.character()) {
+            slotBytes_[i] = *c;
+            ++got.numbers;
+            continue;
+          }
+        }
+      }
       if (!reader_.number(slots[i])) return got;
       ++got.numbers;
     }
@@ -340,24 +551,48 @@ class Encoder {
     for (std::size_t first = 0; first < fields; first += 2) {
       const std::size_t count = std::min<std::size_t>(2, fields - first);
       const bool last = first + count == fields;
-      scan({first == 0, count, false, last ? ")" : ","}, &slots_[1]);
-      for (std::size_t i = 0; i < count; ++i)
-        writeField(row.field(first + i), slots_[1 + i]);
+      const ScanPiece piece{first == 0, count, false, last ? ")" : ","};
+      const std::uint32_t characters = characterItems(row, first, count);
+      if (characters == 0) {
+        scan<false>(piece, &slots_[1]);
+        for (std::size_t i = 0; i < count; ++i)
+          writeField(row.field(first + i), slots_[1 + i]);
+      } else {
+        scan<true>(piece, &slots_[1], characters);
+        for (std::size_t i = 0; i < count; ++i)
+          writeSlot(row.field(first + i), 1 + i);
+        if (last) noteCharacterAtEnd(row, count);
+      }
     }
   }
 
-  // A count, then that many points. A count below 1 writes no point; the ")"
-  // of vexlist's "(0)" goes with it.
+  // Bit i set where field first + i of the row is a character field.
+  static std::uint32_t characterItems(const RipCommand& row, std::size_t first, std::size_t count) {
+    std::uint32_t characters = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      characters |= (row.layout[first + i] == kCharacterLetter ? 1u : 0u) << i;
+    return characters;
+  }
+
+  // Whether the command just written ends in a character field that is a
+  // backslash; `slot` is where the last piece read it.
+  void noteCharacterAtEnd(const RipCommand& row, std::size_t slot) {
+    if (row.layout.back() == kCharacterLetter && slotBytes_[slot - 1] == '\\')
+      meter_.endsInBackslash(true);
+  }
+
+  // A count, then that many points. A count below 1 writes no point, and the
+  // list ends at its ")": "(0)", "(0,)" and a bare ")" alike.
   void emitPointList(const RipCommand& row) {
-    const ScanResult opening = scan({true, 1, false, ","}, &slots_[1]);
+    scan<false>({true, 1, false, ","}, &slots_[1]);
     const std::int16_t count = slots_[1];
     const int points = std::max<int>(count, 0);
-    if (points == 0 && opening.numbers == 1 && !opening.complete) reader_.literal(')');
+    if (points == 0) reader_.literal(')');
     meter_.reserve(4 * static_cast<std::uint64_t>(points) + 2);
     writeCode(row);
     writeField({FieldKind::m2, Role::none}, count);
     for (int point = 1; point <= points; ++point) {
-      scan({false, 2, false, point == points ? ")" : ","}, &slots_[1]);
+      scan<false>({false, 2, false, point == points ? ")" : ","}, &slots_[1]);
       writeField({FieldKind::m2, Role::x}, slots_[1]);
       writeField({FieldKind::m2, Role::y}, slots_[2]);
     }
@@ -375,13 +610,20 @@ class Encoder {
         ++numbers;
       }
     }
+    // RIP.MOUSE's five characters come last, so the items keep the fields' places.
+    const std::uint32_t characters = characterItems(row, 0, numbers);
     // Left unread, the string is what its buffer still holds: the keyword, cut to five.
     if (fiveChars) mouseChars_.assign(row.keyword.substr(0, 5));
 
     static constexpr std::string_view kClosings[2][2] = {{"", ","}, {")", "),"}};
     const bool parenthesized = row.parenthesized();
-    scan({parenthesized, numbers, fiveChars, kClosings[parenthesized][row.readsComma()]},
-         &slots_[1]);
+    const ScanPiece piece{parenthesized, numbers, fiveChars,
+                          kClosings[parenthesized][row.readsComma()]};
+    if (characters == 0) {
+      scan<false>(piece, &slots_[1]);
+    } else {
+      scan<true>(piece, &slots_[1], characters);
+    }
 
     const std::uint64_t count = readTextTail();
     meter_.reserve(1 + row.code.size() + static_cast<std::size_t>(row.width) + count);
@@ -394,9 +636,10 @@ class Encoder {
           output_.put(' ');
         output_.write(mouseChars_);
       } else {
-        writeField(field, slots_[slot++]);
+        writeSlot(field, slot++);
       }
     }
+    if (textLength_ == 0 && numbers != 0) noteCharacterAtEnd(row, numbers);
     writeText();
   }
 
@@ -408,6 +651,7 @@ class Encoder {
     textInInput_ = false;
     textLength_ = 0;
     const std::uint64_t start = input_.position();
+    textStart_ = start;
     while (input_.fill()) {
       const unsigned char* begin = input_.cursor();
       const unsigned char* stop = findLineEnd(begin, input_.limit());
@@ -435,11 +679,17 @@ class Encoder {
       output_.write(text_);
       return;
     }
+    passTextInInput([&](std::string_view piece) { output_.write(piece); });
+  }
+
+  // Hands a text that readTextTail left in the input to `use`, piece by piece.
+  template <class Use>
+  void passTextInInput(Use&& use) {
     std::uint64_t left = textLength_;
     while (left != 0 && input_.fill()) {
       const auto available = static_cast<std::uint64_t>(input_.limit() - input_.cursor());
       const auto take = static_cast<std::size_t>(std::min(left, available));
-      output_.write(bytesBetween(input_.cursor(), input_.cursor() + take));
+      use(bytesBetween(input_.cursor(), input_.cursor() + take));
       input_.skip(take);
       left -= take;
     }
@@ -451,6 +701,15 @@ class Encoder {
       output_.put(c);
   }
 
+  // The field read into slots_[slot]: a character as itself, else a number.
+  void writeSlot(ParamField field, std::size_t slot) {
+    if (field.kind == FieldKind::m1c && slotBytes_[slot - 1] != kNoByte) {
+      output_.put(static_cast<char>(slotBytes_[slot - 1]));
+    } else {
+      writeField(field, slots_[slot]);
+    }
+  }
+
   // A numeric field, moved by the open translations if it is a coordinate.
   void writeField(ParamField field, std::int16_t value) {
     if (field.role == Role::x) value = wrap16(value + translations_.offsetX());
@@ -460,7 +719,10 @@ class Encoder {
     output_.put(text.low);
   }
 
-  ByteSource& input_;
+  static constexpr int kNoByte = -1;
+  static constexpr char kCharacterLetter = 'c';  // the layout letter of a character field
+
+  LookaheadSource& input_;
   TextSink& output_;
   ListingReader reader_;
   LineMeter meter_;
@@ -468,17 +730,23 @@ class Encoder {
   // Slots 1 to 7 hold the numbers of the last pieces read; they are never
   // cleared, so a piece that stops early leaves earlier values in the rest.
   std::array<std::int16_t, 8> slots_{};
+  // The character fields of the last piece read, by its items; kNoByte elsewhere.
+  std::array<int, 7> slotBytes_{kNoByte, kNoByte, kNoByte, kNoByte, kNoByte, kNoByte, kNoByte};
   std::array<std::int16_t, 2> lastTranslation_{};
   std::string mouseChars_;
   std::string text_;
   bool textInInput_ = false;
+  std::uint64_t textStart_ = 0;
   std::uint64_t textLength_ = 0;
+  bool firstLinePending_ = true;
+  std::string unknownBytes_;
 };
 
 }  // namespace
 
 void encodeListing(ByteSource& input, TextSink& output) {
-  Encoder(input, output).run();
+  LookaheadSource listing(input);
+  Encoder(listing, output).run();
 }
 
 }  // namespace vex

@@ -1,5 +1,6 @@
-// vexlist on arbitrary bytes: no crash, no sanitizer report, the same listing
-// however the input is buffered, and only complete, well-formed listing lines.
+// vexlist on arbitrary bytes, with and without -k: no crash, no sanitizer
+// report, the same listing however the input is buffered, and only complete,
+// well-formed listing lines.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::string listing = vex::fuzz::convertBothWays(vex::decodeRip, input);
-  vex::fuzz::requireCompleteListing(listing);
+  vex::fuzz::requireCompleteListing(vex::fuzz::convertBothWays(vex::decodeRip, input));
+  vex::fuzz::requireCompleteKeptListing(
+      vex::fuzz::convertBothWays(vex::decodeRipKeepingText, input));
   return 0;
 }

@@ -1,14 +1,26 @@
-// Round trip: the fuzzer's bytes choose a well-formed listing (commands of the
-// catalogue with values in range, nested RIP.TRANSLATE / RIP.TRANSOFF, texts
-// without line ends); vexpack encodes it, vexlist decodes the result, and the
-// listing that comes back must hold the same commands and parameters, moved by
-// the translations open at each command and pinned to 0..1295, with one-digit
+// Round trips, two for every input.
+//
+// Generated listings: the fuzzer's bytes choose a well-formed listing (commands
+// of the catalogue with values in range, nested RIP.TRANSLATE / RIP.TRANSOFF,
+// texts without line ends); vexpack encodes it, vexlist decodes the result, and
+// the listing that comes back must hold the same commands and parameters, moved
+// by the translations open at each command and pinned to 0..1295, with one-digit
 // and character fields shown as their MegaNum digits.
+//
+// Kept text: the same bytes as a RIPscrip file F. vexlist -k lists it in whole
+// lines; vexpack encodes that listing, and vexlist -k of the result must be the
+// same listing again (a fixed point after one round), with numbers above 1295
+// pinned to 1295 as vexpack writes them. A listing with a line that vexpack
+// cannot carry (fuzz_support.hpp's Loss) is left out, and the count of those
+// is shown when the run ends.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,11 +182,44 @@ class ListingMaker {
   RoundTrip made_;
 };
 
+// Inputs checked and left out by the kept-text round trip, shown at the end of a run.
+struct KeptTextTally {
+  std::size_t checked = 0;
+  std::array<std::size_t, kLossKinds> leftOut{};
+
+  ~KeptTextTally() {
+    std::fprintf(stderr, "kept-text fixed point: %zu inputs checked; left out:", checked);
+    for (std::size_t kind = 1; kind < kLossKinds; ++kind)
+      std::fprintf(stderr, " %zu", leftOut[kind]);
+    std::fprintf(stderr, " (by Loss kind)\n");
+  }
+};
+
+void keptTextRoundTrip(std::string_view rip) {
+  static KeptTextTally tally;
+  const std::string listing = convertBothWays(decodeRipKeepingText, rip);
+  requireCompleteKeptListing(listing);
+  Loss loss = Loss::none;
+  const std::optional<std::string> expected = listingAsItComesBack(listing, loss);
+  if (!expected) {
+    ++tally.leftOut[static_cast<std::size_t>(loss)];
+    return;
+  }
+  ++tally.checked;
+  const std::string packed = convertBothWays(encodeListing, listing);
+  const std::string again = convertBothWays(decodeRipKeepingText, packed);
+  if (again != *expected) {
+    fail("vexlist -k of vexpack of vexlist -k changed the listing",
+         "listing:\n" + listing + "\nRIPscrip:\n" + packed + "\nlisted again:\n" + again);
+  }
+}
+
 }  // namespace
 }  // namespace vex::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vex::fuzz;
+  keptTextRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size));
   FuzzedDataProvider bytes(data, size);
   const RoundTrip trip = ListingMaker(bytes).make();
   const std::string rip = convertBothWays(vex::encodeListing, trip.listing);

@@ -3,8 +3,9 @@
 # UndefinedBehaviorSanitizer included); any finding fails the run and leaves
 # its input in fuzz/findings/.
 #
-#   scripts/ci-fuzz.sh [target...]       targets: fuzz_decoder fuzz_encoder fuzz_roundtrip,
-#                                        seeded from fuzz/corpus/decoder, encoder, roundtrip
+#   scripts/ci-fuzz.sh [target...]       targets: fuzz_decoder fuzz_encoder fuzz_roundtrip fuzz_draw,
+#                                        seeded from fuzz/corpus/decoder, encoder, roundtrip, draw
+#                                        (fuzz_roundtrip also from the RIPscrip files)
 #   VEX_FUZZ_SECONDS=600                 time per target (default 60)
 #   VEX_FUZZ_BUILD=build/mine            build folder (default: the fuzz preset's)
 set -euo pipefail
@@ -14,7 +15,7 @@ seconds=${VEX_FUZZ_SECONDS:-60}
 build=${VEX_FUZZ_BUILD:-build/fuzz}
 corpus=${VEX_CORPUS_DIR:-../shared/corpus/rip}
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_decoder fuzz_encoder fuzz_roundtrip)
+((${#targets[@]})) || targets=(fuzz_decoder fuzz_encoder fuzz_roundtrip fuzz_draw)
 
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j2
@@ -42,8 +43,9 @@ for target in "${targets[@]}"; do
   live="$work/$target"
   mkdir -p "$live"
   case $target in
-    fuzz_decoder) cp "$work"/rip/* "$live/" ;;
+    fuzz_decoder | fuzz_roundtrip) cp "$work"/rip/* "$live/" ;;
     fuzz_encoder) cp "$work"/listings/* "$live/" ;;
+    fuzz_draw) cp "$work"/rip/* "$work"/listings/* "$live/" ;;
   esac
   log="$work/$target.log"
   echo "-- $target for ${seconds}s"

@@ -68,6 +68,7 @@ installed_here=true
 apt-get install -y -qq "./$deb"
 [ "$(command -v vexlist)" = /usr/bin/vexlist ] || fail "vexlist is not on the PATH"
 [ "$(command -v vexpack)" = /usr/bin/vexpack ] || fail "vexpack is not on the PATH"
+[ "$(command -v vexdraw)" = /usr/bin/vexdraw ] || fail "vexdraw is not on the PATH"
 
 echo "== run the installed programs on the samples"
 for sample in logo buttons menu; do
@@ -91,6 +92,33 @@ vexpack "$work/moved.lst" 2>/dev/null >"$work/moved.rip"
 vexlist "$work/moved.rip" 2>/dev/null >"$work/moved-back.lst"
 grep -q '^RIP.LINE (310,170,365,170)' "$work/moved-back.lst" || fail "the moved logo's E bar is not 40 pixels right"
 
+echo "== options, standard input and a screen's text"
+for program in vexlist vexpack; do
+  [ "$($program --version 2>&1)" = "$program 1.10" ] || fail "$program --version: '$($program --version 2>&1)'"
+  $program --help 2>&1 | head -n 1 | grep -q "^Usage: $program " || fail "$program --help shows no usage"
+  status=0
+  $program --frob >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = 1 ] && [ ! -s "$work/out" ] && [ "$(wc -l <"$work/err")" = 1 ] &&
+    grep -q -- "'--frob'" "$work/err" || fail "$program --frob: status $status, '$(cat "$work/err")'"
+done
+# The board's text survives a trip through a listing kept with -k, by pipes.
+vexlist -k "$examples/board.rip" 2>/dev/null | vexpack - 2>/dev/null >"$work/board.rip"
+cmp "$work/board.rip" samples/board.rip || fail "vexlist -k | vexpack - does not give board.rip back"
+echo "--help, --version, a wrong option and the board's round trip are right"
+
+echo "== draw a sample with the installed vexdraw"
+vexdraw "$examples/logo.lst" -o "$work/logo.png" 2>"$work/console" ||
+  fail "vexdraw logo.lst failed: $(tr -d '\r' <"$work/console" | tail -1)"
+tail -c 7 "$work/console" | cmp -s - <(printf 'Done.\r\n') || fail "vexdraw did not end with Done."
+# A 640x350 PNG of 4-bit palette indices: width, height, depth and colour type of its header.
+[ "$(od -An -tx1 -j12 -N14 "$work/logo.png" | tr -d ' \n')" = 49484452000002800000015e0403 ] ||
+  fail "vexdraw's picture is not a 640x350 indexed PNG"
+vexdraw -o - "samples/logo.rip" 2>/dev/null | cmp -s - "$work/logo.png" ||
+  fail "vexdraw draws logo.rip and logo.lst differently"
+[ "$(vexdraw --which 120,70 "$examples/logo.lst" 2>/dev/null | tr -d '\r')" = "line 3: RIP.BAR (100,50,540,300)" ] ||
+  fail "vexdraw --which 120,70 does not name the logo's RIP.BAR"
+echo "vexdraw: the logo drawn from its listing and from its screen alike"
+
 status=0
 vexlist "$work/no-such-file.rip" >"$work/out" 2>&1 || status=$?
 [ "$status" = 1 ] && [ "$(cat "$work/out")" = "Could not open input file." ] ||
@@ -105,12 +133,24 @@ echo "== installed man pages"
 if grep -qs 'path-exclude[= ]*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
   echo "dpkg is set to leave out /usr/share/man here: not checked"
 else
-  for program in vexlist vexpack; do
+  for program in vexlist vexpack vexdraw; do
     page=$(man -w "$program")
     [ "$page" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program gives '$page'"
     lint_man_page "$page"
   done
-  echo "man -w finds both pages; both lint clean"
+  echo "man -w finds every page; all lint clean"
+fi
+
+echo "== copyright and lintian"
+[ -f "/usr/share/doc/$package/copyright" ] || fail "/usr/share/doc/$package/copyright is missing"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "/usr/share/doc/$package/copyright" || fail "the copyright file is not in the machine-readable format"
+if command -v lintian >/dev/null; then
+  # Reported, not judged: only a complaint about the copyright file fails the check.
+  lintian "$deb" | tee "$work/lintian" || true
+  ! grep -q copyright "$work/lintian" || fail "lintian complains about the copyright file"
+else
+  echo "lintian is not installed here: not run"
 fi
 
 echo "== remove it"
@@ -118,8 +158,8 @@ apt-get remove -y -qq --purge "$package"
 installed_here=false
 dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" &&
   fail "$package is still installed"
-for path in /usr/bin/vexlist /usr/bin/vexpack /usr/share/man/man1/vexlist.1.gz \
-  /usr/share/man/man1/vexpack.1.gz "/usr/share/doc/$package"; do
+for path in /usr/bin/vexlist /usr/bin/vexpack /usr/bin/vexdraw /usr/share/man/man1/vexlist.1.gz \
+  /usr/share/man/man1/vexpack.1.gz /usr/share/man/man1/vexdraw.1.gz "/usr/share/doc/$package"; do
   [ ! -e "$path" ] || fail "$path is left after removal"
 done
 echo "== package installed, used and removed cleanly"

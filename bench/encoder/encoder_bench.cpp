@@ -4,6 +4,7 @@
 
 #include "bench_support.hpp"
 #include "listing_generator.hpp"
+#include "rip_generator.hpp"
 #include "vex/decoder.hpp"
 #include "vex/encoder.hpp"
 
@@ -22,6 +23,20 @@ void BM_EncodeTranslated(benchmark::State& state) {
   vex::bench::measureConversion(state, listing, vex::encodeListing);
 }
 BENCHMARK(BM_EncodeTranslated)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The listing vexlist -k makes of a generated stream, with its RIP.RAW and
+// RIP.UNKNOWN lines.
+void BM_EncodeKeptTextListing(benchmark::State& state) {
+  static const std::string listing = [] {
+    const std::string rip = vex::bench::generateRip(64u << 20);
+    vex::MemorySource input(rip);
+    vex::StringSink decoded;
+    vex::decodeRipKeepingText(input, decoded);
+    return decoded.text();
+  }();
+  vex::bench::measureConversion(state, listing, vex::encodeListing);
+}
+BENCHMARK(BM_EncodeKeptTextListing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The listings of the real screens: the figure should be close to the
 // generated one if the generated mix is a fair one.

@@ -60,6 +60,19 @@ TEST_F(VexlistTest, RedirectedOutputHoldsTheListingAlone) {
   EXPECT_EQ(r.err, kBanner + "Done.\r\n");
 }
 
+TEST_F(VexlistTest, KeepTextListsTheTextBetweenRipLinesWhereverTheOptionStands) {
+  const std::string screen = "Hi\r\n!|c0F|L0A0K0U14\r\n";
+  const std::string file = folder_.fileWith("screen.rip", screen);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-k", file}, {file, "--keep-text"}, {"--keep-text", "-"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const ProgramRun r = run(args, {.piped = args[1] == "-" ? &screen : nullptr});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "RIP.RAW Hi\\r\\n\r\nRIP.COLOR (15)\r\nRIP.LINE (10,20,30,40)\r\n");
+    EXPECT_EQ(r.err, kBanner + "Done.\r\n");
+  }
+}
+
 TEST_F(VexlistTest, AnEmptyFileGivesBannerAndDoneOnly) {
   const ProgramRun r = run({folder_.fileWith("empty.rip", "")});
   EXPECT_EQ(r.status, 0);

@@ -131,7 +131,7 @@ TEST(Encoder, TextTails) {
       {"load icon", "RIP.LOAD.ICON (10,20,1,2,3)file\r\n", "!|1I0A0K01203file"},
       {"write icon", "RIP.WRITE.ICON 5,file.icn\r\n", "!|1W5file.icn"},
       {"region text", "RIP.REGION.TEXT 1,Hello\r\n", "!|1t1Hello"},
-      {"a letter item starts the text", "RIP.WRITE.ICON A,file.icn\r\n", "!|1W0A,file.icn"},
+      {"a letter item is that letter", "RIP.WRITE.ICON A,file.icn\r\n", "!|1WAfile.icn"},
       {"text keeps trailing blanks", "RIP.TEXT    Hello  \r\n", "!|THello  "},
       {"empty text takes the next non-blank line", "RIP.TEXT\r\n\r\n  \r\nHello\r\nRIP.HOME",
        "!|THello|H"},
@@ -151,8 +151,8 @@ TEST(Encoder, MouseStringField) {
        "!|1M010203040567   ab"},
       {"at most five characters, ')' included", "RIP.MOUSE (1,2,3,4,5,6,7,ab)cdef\r\n",
        "!|1M010203040567ab)cdef"},
-      {"unread string is the keyword cut to five", "RIP.MOUSE (1,2,3,4,5,6,x)go\r\n",
-       "!|1M010203040560RIP.Mx)go"},
+      {"unread string is the keyword cut to five", "RIP.MOUSE (1,2,3,4,5,6,7)go\r\n",
+       "!|1M010203040567RIP.M)go"},
   });
 }
 
@@ -163,7 +163,9 @@ TEST(Encoder, PointLists) {
       {"blanks before numbers", "RIP.FILLED.POLYGON (2, 1,2,\r\n 3,4)", "!|p0201020304"},
       {"count 0 takes its ')'", "RIP.POLYGON (0)\r\nRIP.HOME", "!|P00|H"},
       {"negative count", "RIP.POLYGON (-2)\r\n", "!|P00"},
-      {"')' after a comma is not the count's", "RIP.POLYGON (0,)", "!|P00)\r\n"},
+      {"an empty list ends at its ')' after a comma", "RIP.POLYGON (0,)\r\nRIP.HOME", "!|P00|H"},
+      {"an empty list ends at a bare ')'", "RIP.POLYGON )\r\nRIP.HOME", "!|P00|H"},
+      {"blanks before the ')' of an empty list", "RIP.POLYLINE ( )", "!|l00"},
       {"missing point repeats the slots", "RIP.POLYLINE (2,1,2)", "!|l0201020102)\r\n"},
   });
 }
@@ -268,6 +270,75 @@ TEST(Encoder, UnrecognisedWords) {
       {"glued to its parenthesis", "RIP.LINE(1,2,3,4)", "!RIP.LINE(1,2,3,4)\r\n"},
       {"longer than a keyword", "RIP.TEXTXYZ RIP.TEXT", "!RIP.TEXTXYZ\r\n!|T"},
       {"any length, zero bytes included", longWord + "\r\nRIP.HOME", "!"s + longWord + "\r\n!|H"},
+  });
+}
+
+TEST(Encoder, RawText) {
+  expectEncodes({
+      {"a listing that begins with raw text begins with its bytes",
+       "RIP.RAW Hello\\r\\n\r\nRIP.HOME\r\n", "Hello\r\n!|H"},
+      {"raw text ends the open RIP line first", "RIP.HOME\r\nRIP.RAW Bye\\r\\n\r\nRIP.COLOR (1)",
+       "!|H\r\nBye\r\n!|c01"},
+      {"after text that did not end its line, ^A opens the RIP line",
+       "RIP.RAW Press\\x20\r\nRIP.HOME\r\nRIP.RAW more\\n", "Press \x01|H\r\nmore\n"},
+      {"line feeds go out as they are", "RIP.RAW a\\nb\\r\\r\\n\r\nRIP.HOME", "a\nb\r\r\n!|H"},
+      {"every escape, and what is none", "RIP.RAW \\e[1;33m\\x00\\\\\\t\\x7f\\q\\x4G\\\r\n",
+       "\x1B[1;33m\0\\\t\x7F\\q\\x4G\\"s},
+      {"blanks after the keyword are skipped", "RIP.RAW \t  ab \\x20\r\n", "ab  "},
+      {"alone on its line it writes nothing", "RIP.HOME\r\nRIP.RAW\r\nRIP.COLOR (1)", "!|H|c01"},
+      {"alone it takes nothing from the next line", "RIP.RAW\r\nRIP.HOME", "!|H"},
+      {"an empty listing still opens a RIP line", "RIP.RAW\r\n", "!"},
+      {"raw text alone", "RIP.RAW abc", "abc"},
+      {"at the end", "RIP.HOME\r\nRIP.RAW \\x1ASAUCE00", "!|H\r\n\x1ASAUCE00"},
+      {"a listing with LF line ends", "RIP.RAW a\\r\\n\nRIP.HOME\nRIP.RAW b\n", "a\r\n!|H\r\nb"},
+      {"the '!' is written once the first word is not RIP.RAW", "RIP.TRANSLATE (1,1)\r\nRIP.RAW x",
+       "!\r\nx"},
+      {"a new RIP line starts at column 1 after raw text", "RIP.RAW x\\n\r\n" + times(8, kLine),
+       "x\n!"s + times(7, kLineRip) + "\r\n!"s + kLineRip},
+  });
+}
+
+TEST(Encoder, UnknownCommands) {
+  expectEncodes({
+      {"alone", "RIP.UNKNOWN |$SAVEALL$", "!|$SAVEALL$"},
+      {"between known ones", "RIP.HOME\r\nRIP.UNKNOWN |1Zab\\\\|c\r\nRIP.COLOR (1)",
+       "!|H|1Zab\\|c|c01"},
+      {"escapes, line feeds as they are", "RIP.UNKNOWN |Ja\\\\\\r\\nb\\x20\r\nRIP.HOME",
+       "!|Ja\\\r\nb |H"},
+      {"empty, it writes nothing", "RIP.UNKNOWN\r\nRIP.HOME", "!|H"},
+      {"its length is reserved on the RIP line: 5 bytes fit at column 71",
+       times(7, kLine) + "RIP.UNKNOWN |Jabc", "!"s + times(7, kLineRip) + "|Jabc"},
+      {"6 bytes do not", times(7, kLine) + "RIP.UNKNOWN |Jabcd",
+       "!"s + times(7, kLineRip) + "\r\n!|Jabcd"},
+  });
+  // Past 64 KiB it is measured in the input and copied from there, or held
+  // whole when the input cannot seek back.
+  const std::string bytes(200000, 'u');
+  const std::string listing = "RIP.HOME\r\nRIP.UNKNOWN |J" + bytes + "\\t\r\nRIP.HOME";
+  const std::string rip = "!|H\r\n!|J" + bytes + "\t\r\n!|H";
+  EXPECT_EQ(encode(listing), rip);
+  EXPECT_EQ(encodeTrickling(listing, 64), rip);
+}
+
+TEST(Encoder, CharacterFieldsTakeOneByteOtherThanADigit) {
+  expectEncodes({
+      {"button flags", "RIP.BUTTON (1,2,3,4,5,Y,N)OK\r\n", "!|1U0102030405YNOK"},
+      {"digits are still numbers", "RIP.BUTTON (1,2,3,4,5,37,7)OK\r\n", "!|1U010203040517OK"},
+      {"',' and ')' as characters", "RIP.TEXT.WINDOW (0,0,10,10,,,))", "!|w00000A0A,)"},
+      {"signs as characters", "RIP.TEXT.WINDOW (0,0,10,10,-,+)", "!|w00000A0A-+"},
+      {"a blank as a character", "RIP.DEFINE ( ,a,b,c,d)x\r\n", "!|1D abcdx"},
+      {"mouse and query", "RIP.MOUSE (1,2,3,4,5,Y,N,ABCDE)go\r\nRIP.QUERY (a,b,c,d)q",
+       "!|1M0102030405YNABCDEgo|1\x1B"
+       "abcdq"},
+      {"two bytes are no character: read as today", "RIP.BUTTON (1,2,3,4,5,YZ,N)OK",
+       "!|1U010203040500YZ,N)OK"},
+      {"numeric fields take no character", "RIP.PUT.IMAGE (1,2,3,ab)", "!|1P0102032ab)\r\n"},
+      {"a backslash that ends a RIP line is kept from continuing it",
+       times(6, kLine) + "RIP.PUT.IMAGE (1,2,3,\\)\r\n" + kLine +
+           "RIP.PUT.IMAGE (1,2,3,\\)\r\nRIP.RAW x",
+       "!"s + times(6, kLineRip) + "|1P010203\\ \r\n!" + kLineRip + "|1P010203\\ \r\nx"},
+      {"not when a text follows it", "RIP.BUTTON (1,2,3,4,5,6,\\)OK\r\nRIP.RAW x",
+       "!|1U01020304056\\OK\r\nx"},
   });
 }
 

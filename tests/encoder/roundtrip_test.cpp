@@ -132,9 +132,6 @@ std::optional<std::string> inexactness(const std::vector<std::string>& lines, st
   if (!command) return std::nullopt;
   const RipCommand& row = *command->row;
   if (row.keyword == "RIP.FILE.QUERY") return "RIP.FILE.QUERY's fields";
-  if (std::any_of(command->characters.begin(), command->characters.end(),
-                  [](char c) { return c < '0' || c > '9'; }))
-    return "character item that is not a digit";
   if (std::any_of(command->numbers.begin(), command->numbers.end(),
                   [](long n) { return n > kMegaMax; }))
     return "value above 1295";
@@ -250,6 +247,7 @@ std::vector<std::string> encodedAndDecoded(const std::string& listing) {
 }
 
 TEST(RoundTrip, ExcusesEachInexactPlaceAndNothingElse) {
+  // The letter item of the first line comes back as it is.
   const std::string listing =
       "RIP.WRITE.ICON A,file\r\n"
       "RIP.FILE.QUERY (1,2,3,4,5)x\r\n"
@@ -267,7 +265,6 @@ TEST(RoundTrip, ExcusesEachInexactPlaceAndNothingElse) {
   compareCommands("fixture", splitLines(listing), encodedAndDecoded(listing), tally);
   EXPECT_EQ(tally.compared, 11u);
   const std::map<std::string, std::size_t> expected = {
-      {"character item that is not a digit", 1},
       {"RIP.FILE.QUERY's fields", 1},
       {"RIP.MOUSE's field with blanks", 1},
       {"leading blanks of a RIP.TEXT", 2},

@@ -68,6 +68,9 @@ TEST_F(Vexpack, LongTextFromAFileAndFromAPipe) {
   const ProgramRun fromPipe = run({"/dev/stdin"}, {.piped = &listing});
   EXPECT_EQ(fromPipe.status, 0);
   EXPECT_EQ(fromPipe.out, rip);
+  const ProgramRun fromStandardInput = run({"-"}, {.piped = &listing});
+  EXPECT_EQ(fromStandardInput.status, 0);
+  EXPECT_EQ(fromStandardInput.out, rip);
 }
 
 }  // namespace

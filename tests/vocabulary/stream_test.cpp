@@ -203,6 +203,20 @@ TEST_F(FileSourceTest, SeeksBackWithinAndBeyondTheBuffer) {
   ::close(fd);
 }
 
+TEST_F(FileSourceTest, AFileHandedOverPartReadStartsWhereItStands) {
+  // Standard input redirected from a file that a shell has already read from.
+  const std::string bytes = someBytes(300000);
+  const int fd = openWith(bytes);
+  const std::size_t start = 1000;
+  ASSERT_EQ(::lseek(fd, static_cast<off_t>(start), SEEK_SET), static_cast<off_t>(start));
+  FileSource input(fd);
+  while (input.position() < 200000)
+    input.get();
+  ASSERT_TRUE(input.seek(5));  // long gone from the buffer
+  EXPECT_EQ(input.get(), static_cast<int>(static_cast<unsigned char>(bytes[start + 5])));
+  ::close(fd);
+}
+
 TEST_F(FileSourceTest, APipeCannotSeekBeyondWhatItHolds) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);

@@ -10,19 +10,20 @@
 
 namespace vex {
 
+std::string versionNumber() {
+  return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor);
+}
+
 std::string banner(std::string_view programName) {
   std::string text = "\r\n\xfe ";
   text += programName;
-  text += " v" + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) +
-          " by Quillfeather.\r\n";
+  text += " v" + versionNumber() + " by Quillfeather.\r\n";
   text +=
       "\xfe Free software from Quillfeather, given as it is, without warranty.\r\n"
       "\xfe RIPscrip is a trademark of TeleGrafix Communications, Inc.\r\n"
       "\xfe Built for POSIX systems; the output uses DOS line ends.\r\n\r\n";
   return text;
 }
-
-namespace {
 
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -33,12 +34,22 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
-// Opens the input for binary reading; a directory counts as a file that cannot be opened.
-int openInput(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+namespace {
+
+constexpr std::string_view kStandardInputName = "-";
+
+bool isReadable(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  return fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// Opens the input for binary reading; a directory counts as a file that cannot
+// be opened. Standard input stays open: it is not ours to close.
+int openInput(std::string_view operand) {
+  if (operand == kStandardInputName) return isReadable(STDIN_FILENO) ? STDIN_FILENO : -1;
+  // Operands are whole argv strings, so the view ends at a NUL.
+  const int fd = ::open(operand.data(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 && !isReadable(fd)) {
     ::close(fd);
     return -1;
   }
@@ -73,15 +84,18 @@ void showOnConsole(std::string_view bytes) {
 }
 
 int runProgram(const Program& program, int argc, char** argv) {
+  const ParsedCommandLine line = parseCommandLine(program.syntax, argc, argv);
+  if (const std::optional<int> status = answerStandardOptions(program.syntax, line)) return *status;
+
   FileSink output(STDOUT_FILENO);
-  if (argc < 2) {
+  if (line.operands.empty()) {
     if (program.complainsWithoutArgument) {
       output.write(program.openFailure);
       output.flush();
     }
     return 1;
   }
-  const int fd = openInput(argv[1]);
+  const int fd = openInput(line.operands.front());
   if (fd < 0) {
     output.write(program.openFailure);
     output.flush();
@@ -92,11 +106,11 @@ int runProgram(const Program& program, int argc, char** argv) {
   FileSource input(fd);
   bool outOfMemory = false;
   try {
-    program.convert(input, output);
+    program.convert(line, input, output);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
-  ::close(fd);
+  if (fd != STDIN_FILENO) ::close(fd);
   // The listing must be out before anything more reaches the console.
   output.flush();
 

@@ -26,6 +26,9 @@ MemorySource::MemorySource(std::string_view bytes) {
 FileSource::FileSource(int fd) : fd_(fd) {
   struct stat info {};
   seekable_ = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const off_t here = seekable_ ? ::lseek(fd, 0, SEEK_CUR) : 0;
+  seekable_ = seekable_ && here >= 0;
+  if (seekable_) start_ = static_cast<std::uint64_t>(here);
   setWindow(buffer_, buffer_, 0);
 }
 
@@ -48,7 +51,7 @@ bool FileSource::refill() {
 
 bool FileSource::seekFar(std::uint64_t offset) {
   if (!seekable_ || error_ != 0) return false;
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+  if (::lseek(fd_, static_cast<off_t>(start_ + offset), SEEK_SET) < 0) return false;
   ended_ = false;
   setWindow(buffer_, buffer_, offset);
   return true;

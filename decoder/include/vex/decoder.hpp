@@ -9,4 +9,13 @@ namespace vex {
 // Runs in one pass with constant memory; stops early once the output has failed.
 void decodeRip(ByteSource& input, TextSink& output);
 
+// Lists the whole input, its text included, as a RIPscrip client reads it:
+// commands are decoded on RIP lines only (a line that begins with "!|", or
+// from a ^A| or ^B| anywhere in a line, to the line end that no backslash
+// continues); a command whose code is unknown becomes a RIP.UNKNOWN line with
+// its bytes, and every byte outside RIP lines goes on RIP.RAW lines, one per
+// line of text. Every listing line is whole. One pass, constant memory; stops
+// early once the output has failed.
+void decodeRipKeepingText(ByteSource& input, TextSink& output);
+
 }  // namespace vex

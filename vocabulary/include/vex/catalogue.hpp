@@ -169,9 +169,15 @@ inline constexpr std::array<RipCommand, 53> kCatalogue{{
 inline constexpr std::string_view kTranslateKeyword = "RIP.TRANSLATE";
 inline constexpr std::string_view kTransoffKeyword = "RIP.TRANSOFF";
 
+// Listing lines that carry a screen's bytes as they are: raw text between RIP
+// lines, and a command whose code the catalogue does not know.
+inline constexpr std::string_view kRawKeyword = "RIP.RAW";
+inline constexpr std::string_view kUnknownKeyword = "RIP.UNKNOWN";
+
 // The longest keyword; a longer word can be no keyword.
 inline constexpr std::size_t kLongestKeyword = [] {
-  std::size_t longest = std::max(kTranslateKeyword.size(), kTransoffKeyword.size());
+  std::size_t longest = std::max({kTranslateKeyword.size(), kTransoffKeyword.size(),
+                                  kRawKeyword.size(), kUnknownKeyword.size()});
   for (const RipCommand& row : kCatalogue)
     longest = std::max(longest, row.keyword.size());
   return longest;

@@ -75,6 +75,7 @@ class MemorySource final : public ByteSource {
 };
 
 // Reads a file descriptor through a fixed buffer; the descriptor stays the caller's.
+// The input starts where the descriptor stands (standard input may be part-read).
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(int fd);
@@ -87,6 +88,7 @@ class FileSource final : public ByteSource {
   static constexpr std::size_t kBufferSize = 1 << 17;
   int fd_;
   bool seekable_;
+  std::uint64_t start_ = 0;  // the descriptor's offset when it was handed over
   bool ended_ = false;
   unsigned char buffer_[kBufferSize];
 };

@@ -1,0 +1,69 @@
+// Text: RIP.TEXT and RIP.TEXTXY in the font style, and the text window that
+// raw text and ANSI sequences are shown in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "vex/draw/canvas.hpp"
+#include "vex/draw/fonts.hpp"
+
+namespace vex::draw {
+
+struct Scene;
+
+struct FontStyle {
+  int font = 0;       // 0 the 8x8 bitmap face, 1-10 the stroke fonts
+  int direction = 0;  // 0 horizontal, 1 vertical (reading upwards)
+  int size = 1;
+};
+
+// The area raw text is shown in, in character cells of its font.
+struct TextWindow {
+  int left = 0;
+  int top = 0;
+  int right = 79;
+  int bottom = 42;
+  bool wrap = true;
+  int font = 0;         // 0-4: 8x8, 7x8, 8x14, 7x14, 16x14
+  bool hidden = false;  // a window of all zeros shows no text
+};
+
+// Where an ANSI sequence stands when a piece of raw text ends, so that the
+// next piece goes on with it. After ^Z, DOS's end of a text file, comes
+// only metadata (a SAUCE record, say), which is not shown.
+enum class AnsiState : std::uint8_t { text, escape, sequence, music, ended };
+
+struct TextState {
+  static constexpr std::size_t kMostParameters = 16;
+
+  FontStyle style;
+  TextWindow window;
+  Point cursor{0, 0};  // column and row inside the window
+  Point savedCursor{0, 0};
+  // A client starts in bright white on black, as the reference pictures show.
+  Colour foreground = 15;
+  Colour background = 0;
+  bool bold = true;
+
+  AnsiState ansi = AnsiState::text;
+  std::array<int, kMostParameters> parameters{};
+  std::size_t parameterCount = 0;
+  bool privateSequence = false;  // "ESC [ ?" and the like, which change nothing shown
+};
+
+// Draws `text` in a font style with its top left at `at`, as RIP.TEXTXY
+// does; returns the size it takes (width and height, as drawn horizontally).
+Point drawText(Canvas& canvas, const Fonts& fonts, const FontStyle& style, Colour colour, Point at,
+               std::string_view text);
+// The size `text` takes in a font style, drawn or not.
+Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view text);
+
+// Shows bytes that came between RIP lines in the text window.
+void playRawText(Scene& scene, std::string_view bytes);
+
+// Back to the whole-screen text window, cursor at its top left.
+void resetTextWindow(Scene& scene);
+
+}  // namespace vex::draw

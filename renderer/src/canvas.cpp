@@ -1,0 +1,55 @@
+#include "vex/draw/canvas.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vex::draw {
+
+void Canvas::clear() {
+  pixels_.fill(0);
+  owners_.fill(0);
+  palette = kDefaultPalette;
+  clip = kWholeScreen;
+  origin = {0, 0};
+}
+
+void Canvas::span(int x0, int x1, int y, Colour colour) {
+  if (x0 > x1) std::swap(x0, x1);
+  x0 += origin.x;
+  x1 += origin.x;
+  y += origin.y;
+  if (y < clip.top || y > clip.bottom) return;
+  x0 = std::max(x0, clip.left);
+  x1 = std::min(x1, clip.right);
+  if (x0 > x1) return;
+  const auto at = index(x0, y);
+  const auto length = static_cast<std::size_t>(x1 - x0 + 1);
+  std::memset(pixels_.data() + at, colour, length);
+  std::fill_n(owners_.data() + at, length, owner);
+}
+
+void Canvas::patternSpan(int x0, int x1, int y, std::uint8_t bits, Colour set, Colour clear) {
+  if (bits == 0xFF || bits == 0x00 || set == clear) {
+    span(x0, x1, y, bits == 0x00 ? clear : set);
+    return;
+  }
+  if (x0 > x1) std::swap(x0, x1);
+  x0 += origin.x;
+  x1 += origin.x;
+  y += origin.y;
+  if (y < clip.top || y > clip.bottom) return;
+  x0 = std::max(x0, clip.left);
+  x1 = std::min(x1, clip.right);
+  if (x0 > x1) return;
+  std::array<Colour, 8> colours;
+  for (int column = 0; column < 8; ++column)
+    colours[static_cast<std::size_t>(column)] = (bits >> (7 - column)) & 1 ? set : clear;
+  const auto at = index(x0, y);
+  const auto length = static_cast<std::size_t>(x1 - x0 + 1);
+  Colour* out = pixels_.data() + at;
+  for (std::size_t i = 0; i < length; ++i)
+    out[i] = colours[(static_cast<std::size_t>(x0) + i) & 7];
+  std::fill_n(owners_.data() + at, length, owner);
+}
+
+}  // namespace vex::draw

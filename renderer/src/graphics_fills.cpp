@@ -1,0 +1,161 @@
+// Areas: rectangles, polygons and flood fills in a brush's pattern.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "vex/draw/graphics.hpp"
+
+namespace vex::draw {
+
+// Bit 7 of each row is the leftmost pixel; row 0 lies on screen rows divisible by 8.
+const std::array<FillPattern, 12> kFillPatterns{{
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // empty: the background
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // solid
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // horizontal lines
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // thin slashes
+    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},  // thick slashes
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},  // thick backslashes
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},  // thin backslashes
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // hatch
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // cross hatch
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // interleave
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // close dots
+}};
+
+namespace {
+
+// One row of the brush across a span, in canvas coordinates.
+void brushSpan(Canvas& canvas, const Brush& brush, int x0, int x1, int y) {
+  const int screenY = y + canvas.origin.y;
+  canvas.patternSpan(x0, x1, y, brush.pattern[static_cast<std::size_t>(screenY & 7)],
+                     brush.colour, 0);
+}
+
+}  // namespace
+
+void fillRect(Canvas& canvas, const Brush& brush, Rect rect) {
+  if (rect.left > rect.right) std::swap(rect.left, rect.right);
+  if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
+  const int top = std::max(rect.top, canvas.clip.top - canvas.origin.y);
+  const int bottom = std::min(rect.bottom, canvas.clip.bottom - canvas.origin.y);
+  for (int y = top; y <= bottom; ++y)
+    brushSpan(canvas, brush, rect.left, rect.right, y);
+}
+
+void fillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> points) {
+  if (points.empty()) return;
+  int top = points[0].y;
+  int bottom = points[0].y;
+  for (const Point& point : points) {
+    top = std::min(top, point.y);
+    bottom = std::max(bottom, point.y);
+  }
+  top = std::max(top, canvas.clip.top - canvas.origin.y);
+  bottom = std::min(bottom, canvas.clip.bottom - canvas.origin.y);
+
+  thread_local std::vector<int> crossings;
+  const std::size_t count = points.size();
+  for (int y = top; y <= bottom; ++y) {
+    crossings.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      const Point& a = points[i];
+      const Point& b = points[(i + 1) % count];
+      if (a.y == b.y) {
+        // A horizontal edge belongs to the outline; its pixels are filled.
+        if (a.y == y) brushSpan(canvas, brush, a.x, b.x, y);
+        continue;
+      }
+      const Point& low = a.y < b.y ? a : b;
+      const Point& high = a.y < b.y ? b : a;
+      // Each edge counts on rows [low.y, high.y): a vertex shared by two
+      // edges is counted once where the outline passes through it.
+      if (y < low.y || y >= high.y) continue;
+      // x at row y, rounded to the nearest pixel.
+      const std::int64_t run = std::int64_t{high.x} - low.x;
+      const std::int64_t rise = std::int64_t{high.y} - low.y;
+      const std::int64_t scaled = 2 * (std::int64_t{y} - low.y) * run + rise;
+      const std::int64_t twiceRise = 2 * rise;
+      std::int64_t offset = scaled / twiceRise;
+      if (scaled % twiceRise != 0 && scaled < 0) --offset;
+      crossings.push_back(static_cast<int>(std::clamp<std::int64_t>(low.x + offset, -(1 << 24),
+                                                                    1 << 24)));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
+      brushSpan(canvas, brush, crossings[i], crossings[i + 1], y);
+  }
+  // The bottom row's edges end there; fill where they meet it.
+  for (std::size_t i = 0; i < count; ++i) {
+    const Point& a = points[i];
+    if (a.y == bottom && bottom >= top) brushSpan(canvas, brush, a.x, a.x, a.y);
+  }
+}
+
+void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border) {
+  const Rect clip = canvas.clip;
+  const Point origin = canvas.origin;
+  const int sx = seed.x + origin.x;
+  const int sy = seed.y + origin.y;
+  if (!clip.contains(sx, sy) || canvas.pixel(sx, sy) == border) return;
+
+  // open[] is 1 where the fill may still go: not the border colour and not
+  // filled yet (so that a pattern that paints the border colour, or leaves
+  // pixels as they were, does not confuse the search). A row is set up the
+  // first time the fill reaches it. Runs are found with memchr.
+  thread_local std::array<std::uint8_t, kScreenWidth * kScreenHeight> open;
+  thread_local std::array<bool, kScreenHeight> rowReady;
+  rowReady.fill(false);
+  const auto row = [&](int y) {
+    std::uint8_t* marks = open.data() + static_cast<std::size_t>(y) * kScreenWidth;
+    if (!rowReady[static_cast<std::size_t>(y)]) {
+      const Colour* pixels = canvas.row(y);
+      for (int x = 0; x < kScreenWidth; ++x)
+        marks[x] = pixels[x] != border;
+      rowReady[static_cast<std::size_t>(y)] = true;
+    }
+    return marks;
+  };
+  // The first x in [from, to] whose mark is `value`, or to + 1.
+  const auto find = [](const std::uint8_t* marks, int from, int to, int value) {
+    if (from > to) return to + 1;
+    const void* found = std::memchr(marks + from, value, static_cast<std::size_t>(to - from + 1));
+    return found == nullptr ? to + 1
+                            : static_cast<int>(static_cast<const std::uint8_t*>(found) - marks);
+  };
+
+  // Seeds for runs still to fill; each pixel is filled once and each run
+  // pushes at most one seed per neighbouring run, so work and stack are
+  // bounded by the number of pixels filled.
+  thread_local std::vector<Point> seeds;
+  seeds.clear();
+  seeds.push_back({sx, sy});
+  while (!seeds.empty()) {
+    const Point at = seeds.back();
+    seeds.pop_back();
+    std::uint8_t* marks = row(at.y);
+    if (!marks[at.x]) continue;
+    int left = at.x;
+    while (left > clip.left && marks[left - 1])
+      --left;
+    const int right = find(marks, at.x, clip.right, 0) - 1;
+    std::memset(marks + left, 0, static_cast<std::size_t>(right - left + 1));
+    brushSpan(canvas, brush, left - origin.x, right - origin.x, at.y - origin.y);
+    // The fill does not pass up or down through the clip's first and last
+    // columns: a region joined to another only there stays apart, as on the
+    // screens.
+    const int scanLeft = std::max(left, clip.left + 1);
+    const int scanRight = std::min(right, clip.right - 1);
+    for (const int y : {at.y - 1, at.y + 1}) {
+      if (y < clip.top || y > clip.bottom) continue;
+      const std::uint8_t* next = row(y);
+      for (int x = find(next, scanLeft, scanRight, 1); x <= scanRight;
+           x = find(next, find(next, x, scanRight, 0), scanRight, 1))
+        seeds.push_back({x, y});
+    }
+  }
+}
+
+}  // namespace vex::draw

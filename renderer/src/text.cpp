@@ -1,0 +1,206 @@
+// RIP.TEXT, RIP.TEXTXY and RIP.FONT.STYLE: text in the bitmap face or a
+// stroke font, placed as BGI places it with top-left justification.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "text_window.hpp"
+#include "vex/draw/scene.hpp"
+
+namespace vex::draw {
+
+namespace {
+
+constexpr int kLargestSize = 10;
+// A listing line holds at most this much text; more is not drawn.
+constexpr std::size_t kLongestText = 1 << 16;
+
+// BGI's character sizes 1-10 for stroke fonts, as multiplier / divisor: size
+// 4 draws the font at its own scale.
+struct Ratio {
+  int multiplier;
+  int divisor;
+};
+constexpr std::array<Ratio, kLargestSize + 1> kStrokeSizes{
+    {{1, 1}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}}};
+
+int clampedSize(int size) {
+  return std::clamp(size, 1, kLargestSize);
+}
+
+// The face's pixels of one glyph, each a size x size block.
+void drawBitmapGlyph(Canvas& canvas, const BitmapFace& face, unsigned char code, Point at, int size,
+                     bool vertical, Colour colour) {
+  for (int y = 0; y < face.height; ++y) {
+    const std::uint8_t bits = face.row(code, y);
+    if (bits == 0) continue;
+    for (int x = 0; x < 8; ++x) {
+      if ((bits & (0x80 >> x)) == 0) continue;
+      // Upright: row y, column x. Turned a quarter left: the glyph's top is
+      // at the left and its left column at the bottom.
+      const int left = vertical ? at.x + y * size : at.x + x * size;
+      const int top = vertical ? at.y + (7 - x) * size : at.y + y * size;
+      for (int row = 0; row < size; ++row)
+        canvas.span(left, left + size - 1, top + row, colour);
+    }
+  }
+}
+
+// A one-pixel solid line: stroke text keeps to thin lines whatever the
+// line style, as the reference pictures show.
+void strokeLine(Canvas& canvas, Point from, Point to, Colour colour) {
+  const int dx = std::abs(to.x - from.x);
+  const int dy = -std::abs(to.y - from.y);
+  const int stepX = from.x < to.x ? 1 : -1;
+  const int stepY = from.y < to.y ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    canvas.plot(from.x, from.y, colour);
+    if (from.x == to.x && from.y == to.y) return;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      from.x += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      from.y += stepY;
+    }
+  }
+}
+
+// Whether a glyph box at `at`, `width` x `height`, can touch the clip.
+bool mayShow(const Canvas& canvas, Point at, int width, int height) {
+  const int left = at.x + canvas.origin.x;
+  const int top = at.y + canvas.origin.y;
+  return left <= canvas.clip.right && left + width > canvas.clip.left &&
+         top <= canvas.clip.bottom && top + height > canvas.clip.top;
+}
+
+struct StrokeScale {
+  float factor;
+  int round(float units) const { return static_cast<int>(std::lround(units * factor)); }
+};
+
+StrokeScale strokeScale(int size) {
+  const Ratio ratio = kStrokeSizes[static_cast<std::size_t>(std::clamp(size, 0, kLargestSize))];
+  return {static_cast<float>(ratio.multiplier) / static_cast<float>(ratio.divisor)};
+}
+
+// Text in a stroke font. Top justification puts the top of the capitals at
+// `at`; each character starts where the previous one's advance ended.
+Point drawStrokeText(Canvas* canvas, const StrokeFont& font, int size, bool vertical, Colour colour,
+                     Point at, std::string_view text) {
+  const StrokeScale scale = strokeScale(size);
+  const int ascent = scale.round(font.capitalTop);
+  text = text.substr(0, kLongestText);
+  float length = 0;  // along the text, in font units
+  for (const char character : text)
+    length += font.glyphs[static_cast<unsigned char>(character)].advance;
+  const Point extent{scale.round(length), scale.round(font.capitalTop + font.descent)};
+  if (canvas == nullptr) return extent;
+  float pen = 0;
+  for (const char character : text) {
+    const auto code = static_cast<unsigned char>(character);
+    const float advance = font.glyphs[code].advance;
+    const int along = scale.round(pen);
+    const Point glyphAt = vertical ? Point{at.x, at.y + extent.x - along - scale.round(advance)}
+                                   : Point{at.x + along, at.y};
+    pen += advance;
+    if (!mayShow(*canvas, {glyphAt.x - extent.y, glyphAt.y - extent.y},
+                 3 * extent.y + scale.round(advance), 3 * extent.y + scale.round(advance)))
+      continue;
+    Point previous{0, 0};
+    bool started = false;  // a glyph's first line starts where its first move put the pen
+    for (const StrokeFont::Move& move : font.strokes(code)) {
+      const int x = scale.round(move.x);
+      const int up = scale.round(move.y);
+      // Turned a quarter left, the baseline runs upwards on the right.
+      const Point point = vertical ? Point{at.x + ascent - up, at.y + extent.x - along - x}
+                                   : Point{glyphAt.x + x, at.y + ascent - up};
+      if (move.draw && started) strokeLine(*canvas, previous, point, colour);
+      previous = point;
+      started = true;
+    }
+  }
+  return extent;
+}
+
+// Text in the bitmap face, each pixel a size x size block. Vertical text
+// reads upwards with its top at `at`, so the first character is lowest.
+Point drawBitmapText(Canvas* canvas, const BitmapFace& face, int size, bool vertical, Colour colour,
+                     Point at, std::string_view text) {
+  size = clampedSize(size);
+  const int advance = 8 * size;
+  const int length = static_cast<int>(std::min<std::size_t>(text.size(), kLongestText));
+  if (canvas != nullptr) {
+    for (int i = 0; i < length; ++i) {
+      const Point glyphAt = vertical ? Point{at.x, at.y + (length - 1 - i) * advance}
+                                     : Point{at.x + i * advance, at.y};
+      if (!mayShow(*canvas, glyphAt, advance, advance)) continue;
+      drawBitmapGlyph(*canvas, face, static_cast<unsigned char>(text[static_cast<std::size_t>(i)]),
+                      glyphAt, size, vertical, colour);
+    }
+  }
+  return {length * advance, face.height * size};
+}
+
+Point layOut(Canvas* canvas, const Fonts& fonts, const FontStyle& style, Colour colour, Point at,
+             std::string_view text) {
+  const bool vertical = style.direction != 0;
+  if (const StrokeFont* font = fonts.stroke(style.font))
+    return drawStrokeText(canvas, *font, style.size, vertical, colour, at, text);
+  // The bitmap face, for font 0 and for a stroke font that could not be loaded.
+  return drawBitmapText(canvas, fonts.face8(), style.size, vertical, colour, at, text);
+}
+
+void playFontStyle(Scene& scene, const Command& command) {
+  FontStyle& style = scene.text.style;
+  style.font = command[0];
+  style.direction = command[1];
+  style.size = command[2];
+}
+
+// RIP.TEXT draws at the drawing position and moves it past the text, as
+// BGI's outtext does for horizontal text.
+void playText(Scene& scene, const Command& command) {
+  const FontStyle& style = scene.text.style;
+  Point& position = scene.graphics.position;
+  const Point size = drawText(scene.canvas, scene.resources.fonts, style, scene.graphics.pen.colour,
+                              position, command.text);
+  if (style.direction == 0) position.x += size.x;
+}
+
+// RIP.TEXTXY is a move followed by RIP.TEXT.
+void playTextAt(Scene& scene, const Command& command) {
+  scene.graphics.position = {command[0], command[1]};
+  playText(scene, command);
+}
+
+constexpr std::array kTextBindings{
+    Binding{"RIP.FONT.STYLE", playFontStyle},
+    Binding{"RIP.TEXT", playText},
+    Binding{"RIP.TEXTXY", playTextAt},
+    Binding{"RIP.TEXT.WINDOW", playTextWindow},
+    Binding{"RIP.ERASE.WINDOW", playEraseWindow},
+    Binding{"RIP.GOTOXY", playGotoXy},
+    Binding{"RIP.HOME", playHome},
+    Binding{"RIP.ERASE.EOL", playEraseEndOfLine},
+};
+
+}  // namespace
+
+Point drawText(Canvas& canvas, const Fonts& fonts, const FontStyle& style, Colour colour, Point at,
+               std::string_view text) {
+  return layOut(&canvas, fonts, style, colour, at, text);
+}
+
+Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view text) {
+  return layOut(nullptr, fonts, style, 0, {0, 0}, text);
+}
+
+std::span<const Binding> textBindings() {
+  return kTextBindings;
+}
+
+}  // namespace vex::draw

@@ -1,0 +1,122 @@
+// Real screens through vexlist -k and vexpack: the listing is a fixed point
+// after one round, and the screen's text comes out byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "conversion.hpp"
+#include "files.hpp"
+#include "vex/catalogue.hpp"
+#include "vex/decoder.hpp"
+#include "vex/encoder.hpp"
+#include "vex/raw_text.hpp"
+
+namespace vex {
+namespace {
+
+// The runs of bytes outside RIP lines, read the plain way, byte by byte: a RIP
+// line begins with "!|" at the start of a line, or with ^A| or ^B| anywhere,
+// and runs to a line feed with no backslash before it (or before its CR); a
+// "!" alone on its line is an empty RIP line.
+std::vector<std::string> textRunsOf(std::string_view rip) {
+  std::vector<std::string> runs(1);
+  bool lineStart = true;
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) { return k < rip.size() ? rip[k] : '\0'; };
+  while (i < rip.size()) {
+    const bool bangLine = lineStart && rip[i] == '!';
+    const bool emptyRipLine =
+        bangLine && (i + 1 == rip.size() || at(i + 1) == '\n' || rip.substr(i + 1, 2) == "\r\n");
+    const bool ripLine = (bangLine && at(i + 1) == '|') ||
+                         ((rip[i] == '\x01' || rip[i] == '\x02') && at(i + 1) == '|');
+    if (ripLine || emptyRipLine) {
+      if (!runs.back().empty()) runs.emplace_back();
+      // To the line feed that ends the RIP line.
+      for (++i; i < rip.size(); ++i) {
+        if (rip[i] != '\n') continue;
+        const bool continued =
+            (i >= 1 && rip[i - 1] == '\\') || (i >= 2 && rip[i - 1] == '\r' && rip[i - 2] == '\\');
+        if (!continued) break;
+      }
+      ++i;
+      lineStart = true;
+      continue;
+    }
+    runs.back() += rip[i];
+    lineStart = rip[i] == '\n';
+    ++i;
+  }
+  if (runs.back().empty()) runs.pop_back();
+  return runs;
+}
+
+TEST(KeepTextCorpus, TextRunsAreReadThePlainWay) {
+  const std::vector<std::string> expected = {"Hi\r\n", "Press ", "x\n!y"};
+  EXPECT_EQ(textRunsOf("Hi\r\n!|H\\\r\nmore\r\nPress \x01|c0F\r\n!\r\nx\n!y"), expected);
+}
+
+std::string keptText(std::string_view listing) {
+  std::string text;
+  while (!listing.empty()) {
+    const std::string_view line = listing.substr(0, listing.find("\r\n"));
+    if (line.starts_with(kRawKeyword) && line.size() > kRawKeyword.size())
+      text += unescapeRaw(line.substr(kRawKeyword.size() + 1));
+    listing.remove_prefix(line.size() + 2);
+  }
+  return text;
+}
+
+TEST(KeepTextCorpus, EveryScreenIsAFixedPointAndKeepsItsText) {
+  const std::filesystem::path folder = VEX_CORPUS_DIR;
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no RIPscrip corpus at " << folder;
+  std::vector<std::filesystem::path> screens;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) screens.push_back(entry.path());
+  }
+  std::sort(screens.begin(), screens.end());
+  if (screens.empty()) GTEST_SKIP() << "the RIPscrip corpus at " << folder << " is empty";
+
+  std::size_t textBytes = 0;
+  std::size_t lines = 0;
+  std::size_t rawLines = 0;
+  std::size_t unknownLines = 0;
+  for (const std::filesystem::path& screen : screens) {
+    SCOPED_TRACE(screen.filename().string());
+    const std::string rip = test::readFile(screen);
+    const std::string listing = test::convert(decodeRipKeepingText, rip);
+    EXPECT_EQ(test::convertInWindows(decodeRipKeepingText, rip, 7), listing);
+
+    const std::string packed = test::encode(listing);
+    EXPECT_EQ(test::convert(decodeRipKeepingText, packed), listing);
+
+    // The text, found by a reading of its own, is what the RIP.RAW lines carry,
+    // and it comes out of vexpack run by run, in order.
+    const std::vector<std::string> runs = textRunsOf(rip);
+    std::string text;
+    std::size_t from = 0;
+    for (const std::string& run : runs) {
+      text += run;
+      const std::size_t found = packed.find(run, from);
+      ASSERT_NE(found, std::string::npos) << "text run missing or out of order: " << run;
+      from = found + run.size();
+    }
+    EXPECT_EQ(keptText(listing), text);
+
+    textBytes += text.size();
+    for (std::size_t start = 0; start < listing.size(); start = listing.find("\r\n", start) + 2) {
+      ++lines;
+      rawLines += listing.compare(start, kRawKeyword.size() + 1, "RIP.RAW ") == 0;
+      unknownLines += listing.compare(start, kUnknownKeyword.size() + 1, "RIP.UNKNOWN ") == 0;
+    }
+  }
+  std::cout << "[ corpus   ] vexlist -k: " << screens.size() << " screens, " << textBytes
+            << " bytes of text, " << lines << " listing lines (" << rawLines << " RIP.RAW, "
+            << unknownLines << " RIP.UNKNOWN)\n";
+}
+
+}  // namespace
+}  // namespace vex

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "picture.hpp"
+#include "vex/draw/fonts.hpp"
+#include "vex/draw/text.hpp"
+
+namespace vex::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const draw::FontSources kNoPackagedFonts{"/nonexistent", "/nonexistent"};
+
+// A scratch folder for font files written by a test.
+class FontFolder {
+ public:
+  FontFolder() {
+    path_ = fs::temp_directory_path() /
+            ("vex-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(path_);
+  }
+  ~FontFolder() { fs::remove_all(path_); }
+  FontFolder(const FontFolder&) = delete;
+  FontFolder& operator=(const FontFolder&) = delete;
+
+  std::string write(const std::string& name, const Bytes& bytes) const {
+    const fs::path file = path_ / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+void putWord(Bytes& bytes, std::size_t at, std::size_t value) {
+  bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// A Borland stroke font with the one character 'L': from (0,10) down to the
+// baseline and 5 to the right, capitals 10 high, advance 7.
+constexpr std::size_t kChrHeader = 0x80;
+Bytes lStrokeFont() {
+  const std::string preamble =
+      "PK\x08\x08"
+      "BGI test font\r\n\x1A";
+  Bytes bytes(preamble.begin(), preamble.end());
+  const std::size_t afterPreamble = bytes.size();
+  bytes.resize(kChrHeader + 16);
+  putWord(bytes, afterPreamble, kChrHeader);
+  bytes[kChrHeader] = '+';
+  putWord(bytes, kChrHeader + 1, 1);       // one character
+  bytes[kChrHeader + 4] = 'L';             // the first character
+  putWord(bytes, kChrHeader + 5, 16 + 3);  // strokes after the offset and width tables
+  bytes[kChrHeader + 8] = 10;              // origin to capital top
+  bytes[kChrHeader + 10] = 0xFE;           // origin to descender: -2
+  const Bytes tables{0, 0, 7};             // offset 0, width 7
+  const Bytes strokes{0x80, 10, 0x80, 0x80, 0x85, 0x80, 0, 0};  // move, draw, draw, end
+  bytes.insert(bytes.end(), tables.begin(), tables.end());
+  bytes.insert(bytes.end(), strokes.begin(), strokes.end());
+  return bytes;
+}
+
+struct Warnings {
+  std::vector<std::string> seen;
+  std::function<void(std::string_view)> sink() {
+    return [this](std::string_view warning) { seen.emplace_back(warning); };
+  }
+  bool mention(const std::string& text) const {
+    for (const std::string& warning : seen) {
+      if (warning.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST(StrokeFonts, WellFormedChrIsDrawnAtBgiSizes) {
+  const FontFolder folder;
+  folder.write("TRIP.CHR", lStrokeFont());
+  Warnings warnings;
+  const draw::Resources resources{
+      draw::Fonts::load(folder.path(), warnings.sink(), kNoPackagedFonts), "",
+      [](std::string_view) {}};
+  ASSERT_NE(resources.fonts.stroke(1), nullptr);
+  EXPECT_FALSE(warnings.mention("TRIP.CHR"));
+
+  // Size 4 is the font's own scale: top-justified at y 10, the baseline is
+  // 10 below, so the stem runs from y 10 to 20 and the foot to x 15.
+  const auto full = drawListing({"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (10,10),L"}, resources);
+  EXPECT_EQ(picture(full->canvas, {9, 9, 16, 21}), rows({
+                                                       "........",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".F......",
+                                                       ".FFFFFF.",
+                                                       "........",
+                                                   }));
+  // Size 1 is 3/5: capitals 6 high, the foot 3 long, and the text 7 * 3/5 wide.
+  const auto small = drawListing({"RIP.FONT.STYLE (1,0,1,0)", "RIP.TEXTXY (10,10),LL"}, resources);
+  EXPECT_EQ(picture(small->canvas, {9, 9, 18, 17}), rows({
+                                                        "..........",
+                                                        ".F...F....",
+                                                        ".F...F....",
+                                                        ".F...F....",
+                                                        ".F...F....",
+                                                        ".F...F....",
+                                                        ".F...F....",
+                                                        ".FFFFFFFF.",
+                                                        "..........",
+                                                    }));
+  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 1}, "LL").x, 8);  // 14 * 3/5
+  // Characters the font lacks take no room.
+  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "LxL").x, 14);
+}
+
+TEST(StrokeFonts, MalformedChrIsRefusedNamingTheFile) {
+  struct Breakage {
+    std::string_view what;
+    void (*apply)(Bytes&);
+  };
+  const std::vector<Breakage> breakages{
+      {"not a font",
+       [](Bytes& bytes) {
+         bytes.assign({'h', 'e', 'l', 'l', 'o'});
+       }},
+      {"cut inside the header", [](Bytes& bytes) { bytes.resize(kChrHeader + 5); }},
+      {"header out of the file", [](Bytes& bytes) { putWord(bytes, 20, 0xFFFF); }},
+      {"no font header sign", [](Bytes& bytes) { bytes[kChrHeader] = '-'; }},
+      {"too many characters", [](Bytes& bytes) { putWord(bytes, kChrHeader + 1, 0xFFFF); }},
+      {"strokes out of the file", [](Bytes& bytes) { putWord(bytes, kChrHeader + 5, 0xF000); }},
+      {"strokes never end", [](Bytes& bytes) { bytes.resize(bytes.size() - 2); }},
+      {"glyph offset out of the file",
+       [](Bytes& bytes) { putWord(bytes, kChrHeader + 16, 0x7000); }},
+  };
+  for (const Breakage& breakage : breakages) {
+    Bytes bytes = lStrokeFont();
+    ASSERT_EQ(bytes[20], kChrHeader) << "the header size sits right after the ^Z";
+    breakage.apply(bytes);
+    const FontFolder folder;
+    const std::string path = folder.write("SANS.CHR", bytes);
+    Warnings warnings;
+    const draw::Fonts fonts = draw::Fonts::load(folder.path(), warnings.sink(), kNoPackagedFonts);
+    EXPECT_TRUE(warnings.mention("refused stroke font " + path)) << breakage.what;
+    // The default stands in: here, with no Hershey fonts either, the bitmap face.
+    EXPECT_EQ(fonts.stroke(3), nullptr) << breakage.what;
+    EXPECT_EQ(draw::measureText(fonts, {3, 0, 1}, "AB").x, 16) << breakage.what;
+  }
+}
+
+TEST(StrokeFonts, ReadingAnyCutOrCorruptedFileStaysInBounds) {
+  // Every prefix of a good file, and the good file with each byte flipped:
+  // each is read or refused, never read past its end (the sanitizers watch).
+  const Bytes good = lStrokeFont();
+  draw::StrokeFont font;
+  std::string error;
+  for (std::size_t size = 0; size < good.size(); ++size) {
+    const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_FALSE(draw::readChr(cut, font, error)) << size;
+  }
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    Bytes flipped = good;
+    flipped[at] = static_cast<std::uint8_t>(~flipped[at]);
+    if (draw::readChr(flipped, font, error)) {
+      EXPECT_LE(font.moves.size(), flipped.size()) << at;  // at most one move per two bytes
+    }
+  }
+  EXPECT_TRUE(draw::readChr(good, font, error)) << error;
+}
+
+// A Hershey font whose only drawn glyph is 'H': one stem from y -12 to 9
+// (Hershey's y grows downwards), 4 right of a left margin of -8.
+std::string hersheyWithStem() {
+  std::string text;
+  for (int code = 32; code < 'H'; ++code)
+    text += "12345  1JZ\n";
+  text += "12345  3JZNFN[\n";
+  return text;
+}
+
+TEST(StrokeFonts, HersheyStandsInAtTheBgiFontsPlaceAndSize) {
+  const FontFolder folder;
+  const std::string jhf = hersheyWithStem();
+  folder.write("rowmant.jhf", Bytes(jhf.begin(), jhf.end()));
+  Warnings warnings;
+  const draw::Resources resources{
+      draw::Fonts::load("", warnings.sink(), {"/nonexistent", folder.path()}), "",
+      [](std::string_view) {}};
+  ASSERT_NE(resources.fonts.stroke(1), nullptr);
+  EXPECT_TRUE(warnings.mention("LITT.CHR"));  // the other Hershey files are missing here
+  // TRIP's capitals are 21 high with the baseline 31 below a top-justified y,
+  // and its letters are 0.9 of Hershey's width: the stem at x 4, y 10 to 31.
+  const auto scene = drawListing({"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (0,0),H"}, resources);
+  for (int y = 0; y < 40; ++y) {
+    EXPECT_EQ(scene->canvas.pixel(4, y), y >= 10 && y <= 31 ? 15 : 0) << y;
+    EXPECT_EQ(scene->canvas.pixel(3, y), 0) << y;
+    EXPECT_EQ(scene->canvas.pixel(5, y), 0) << y;
+  }
+  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "H").x, 14);  // 16 * 0.9
+}
+
+TEST(StrokeFonts, PackagedHersheyCapitalsMatchBgi) {
+  if (!fs::exists("/usr/share/hershey-fonts/rowmant.jhf"))
+    GTEST_SKIP() << "hershey-fonts-data is not installed";
+  Warnings warnings;
+  const draw::Resources resources{draw::Fonts::load("", warnings.sink()), "",
+                                  [](std::string_view) {}};
+  const auto scene = drawListing({"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (0,0),H"}, resources);
+  int top = 100;
+  int bottom = -1;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      if (scene->canvas.pixel(x, y) == 0) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ(top, 10);
+  EXPECT_EQ(bottom, 31);
+}
+
+// A PSF font: glyph 0 a pattern shown for U+2591 (code page 437's 0xB0),
+// glyph 1 one for 'A'; the rest unmapped.
+Bytes psf1() {
+  Bytes bytes{0x36, 0x04, 0x02, 8};
+  bytes.resize(4 + 256 * 8, 0);
+  std::fill_n(bytes.begin() + 4, 8, std::uint8_t{0xAA});
+  std::fill_n(bytes.begin() + 12, 8, std::uint8_t{0x11});
+  const Bytes table{0x91, 0x25, 0xFF, 0xFF, 0x41, 0x00, 0xFF, 0xFF};
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  for (int glyph = 2; glyph < 256; ++glyph) {
+    bytes.push_back(0xFF);
+    bytes.push_back(0xFF);
+  }
+  return bytes;
+}
+
+Bytes psf2() {
+  Bytes bytes{0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
+              2,    0,    0,    0,    8, 0, 0, 0, 8,  0, 0, 0, 8, 0, 0, 0};
+  bytes.insert(bytes.end(), 8, 0xAA);
+  bytes.insert(bytes.end(), 8, 0x11);
+  const Bytes table{0xE2, 0x96, 0x91, 0xFF, 'A', 0xFF};
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  return bytes;
+}
+
+TEST(BitmapFonts, PsfGlyphsAreFoundByTheirUnicodeCharacter) {
+  for (const Bytes& file : {psf1(), psf2()}) {
+    draw::BitmapFace face = draw::builtInFace(8);
+    const std::uint8_t builtInB = face.row('B', 1);
+    std::string error;
+    ASSERT_TRUE(draw::readPsf(file, face, error)) << error;
+    for (int y = 0; y < 8; ++y) {
+      EXPECT_EQ(face.row(0xB0, y), 0xAA);
+      EXPECT_EQ(face.row('A', y), 0x11);
+    }
+    EXPECT_EQ(face.row('B', 1), builtInB);  // a glyph the font lacks stays the built-in one
+  }
+}
+
+TEST(BitmapFonts, BrokenPsfIsRefused) {
+  const Bytes one = psf1();
+  const Bytes two = psf2();
+  const std::vector<Bytes> broken{
+      {},
+      {0x36, 0x04},
+      Bytes(one.begin(), one.begin() + 100),
+      Bytes(two.begin(), two.begin() + 40),
+  };
+  for (const Bytes& file : broken) {
+    draw::BitmapFace face = draw::builtInFace(8);
+    std::string error;
+    EXPECT_FALSE(draw::readPsf(file, face, error)) << file.size();
+    EXPECT_FALSE(error.empty());
+  }
+  draw::BitmapFace tall = draw::builtInFace(14);  // an 8-line font is no 14-line face
+  std::string error;
+  EXPECT_FALSE(draw::readPsf(psf1(), tall, error));
+}
+
+TEST(BitmapFonts, MissingConsoleFontsFallBackToTheBuiltInFaceWithAWarning) {
+  Warnings warnings;
+  const draw::Fonts fonts = draw::Fonts::load("", warnings.sink(), kNoPackagedFonts);
+  EXPECT_TRUE(warnings.mention("/nonexistent"));
+  EXPECT_TRUE(warnings.mention("console-setup-linux"));
+  EXPECT_EQ(fonts.face8().row('I', 0), draw::builtInFace(8).row('I', 0));
+  EXPECT_NE(fonts.face8().row('I', 0), 0);
+  EXPECT_EQ(fonts.face14().height, 14);
+}
+
+TEST(BitmapFonts, ConsoleFontCarriesTheCodePage437Glyphs) {
+  if (!fs::exists("/usr/share/consolefonts/Uni2-VGA8.psf.gz"))
+    GTEST_SKIP() << "console-setup-linux's fonts are not installed";
+  Warnings warnings;
+  const draw::Fonts fonts = draw::Fonts::load("", warnings.sink());
+  EXPECT_FALSE(warnings.mention("console font"));
+  for (const draw::BitmapFace* face : {&fonts.face8(), &fonts.face14()}) {
+    int fullRowsOfBlock = 0;
+    int fullRowsOfLine = 0;
+    for (int y = 0; y < face->height; ++y) {
+      fullRowsOfBlock += face->row(0xDB, y) == 0xFF ? 1 : 0;  // full block
+      fullRowsOfLine += face->row(0xC4, y) == 0xFF ? 1 : 0;   // horizontal box line
+    }
+    EXPECT_EQ(fullRowsOfBlock, face->height);
+    EXPECT_GE(fullRowsOfLine, 1);
+    EXPECT_LE(fullRowsOfLine, 2);
+  }
+}
+
+}  // namespace
+}  // namespace vex::test

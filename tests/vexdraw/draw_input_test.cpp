@@ -1,0 +1,156 @@
+// One input drawn: a listing told from RIPscrip, a listing drawn as the
+// RIPscrip it packs into, from a file or a pipe, and the listing line that
+// drew a pixel.
+#include "vex/draw/draw_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion.hpp"
+#include "files.hpp"
+#include "picture.hpp"
+#include "vex/decoder.hpp"
+
+namespace vex::draw {
+namespace {
+
+TEST(InputKind, AListingStartsWithAListingKeywordAfterBlankLines) {
+  struct Case {
+    std::string_view head;
+    InputKind kind;
+  };
+  for (const Case& c : {
+           Case{"RIP.LINE (1,2,3,4)\r\n", InputKind::listing},
+           Case{"\r\n\n \tRIP.RAW Hello\\r\\n", InputKind::listing},
+           Case{"RIP.TRANSLATE (10,0)\n", InputKind::listing},
+           Case{"RIP.UNKNOWN |9zz", InputKind::listing},
+           Case{"RIP.HOME", InputKind::listing},
+           Case{"!|L0A0K0U14|#\r\n", InputKind::ripscrip},
+           Case{"RIP.NOSUCH (1)\r\n", InputKind::ripscrip},
+           Case{"RIP.LINES (1,2,3,4)", InputKind::ripscrip},
+           Case{"Welcome to the board\r\nRIP.LINE (1,2,3,4)", InputKind::ripscrip},
+           Case{"rip.line (1,2,3,4)", InputKind::ripscrip},
+           Case{"", InputKind::ripscrip},
+           Case{"\r\n\r\n", InputKind::ripscrip},
+       }) {
+    EXPECT_EQ(inputKind(c.head), c.kind) << c.head;
+  }
+}
+
+struct Drawn {
+  std::unique_ptr<Scene> scene;
+  std::string listing;  // the listing that was played
+  std::string problem;
+};
+
+Drawn draw(ByteSource& input) {
+  Drawn drawn{std::make_unique<Scene>(test::testResources()), {}, {}};
+  StringSink listing;
+  drawn.problem = drawInput(input, *drawn.scene, &listing);
+  drawn.listing = listing.text();
+  return drawn;
+}
+
+Drawn drawWhole(std::string_view bytes) {
+  MemorySource source(bytes);
+  return draw(source);
+}
+
+// Through a pipe: no seeking back, and every read crosses a window's end.
+Drawn drawPiped(std::string_view bytes, std::size_t window) {
+  test::ChunkedSource source(bytes, window);
+  return draw(source);
+}
+
+void expectSamePicture(const Scene& a, const Scene& b) {
+  int differing = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x)
+      differing += a.canvas.pixel(x, y) != b.canvas.pixel(x, y) ||
+                   a.canvas.ownerOf(x, y) != b.canvas.ownerOf(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(a.canvas.palette, b.canvas.palette);
+}
+
+TEST(DrawInput, AListingIsDrawnAsTheRipscripItPacksInto) {
+  const std::string listing = test::readFile(VEX_SAMPLES_DIR "/logo.lst");
+  const std::string rip = test::readFile(VEX_SAMPLES_DIR "/logo.rip");
+  ASSERT_FALSE(listing.empty());
+  const Drawn fromRip = drawWhole(rip);
+  EXPECT_EQ(fromRip.problem, "");
+  EXPECT_EQ(fromRip.listing, test::convert(decodeRipKeepingText, rip));
+  for (const Drawn& drawn : {drawWhole(listing), drawPiped(listing, 3), drawPiped(rip, 5)}) {
+    EXPECT_EQ(drawn.problem, "");
+    EXPECT_EQ(drawn.listing, fromRip.listing);
+    expectSamePicture(*drawn.scene, *fromRip.scene);
+  }
+}
+
+// --which keeps a copy of the listing it plays; the picture must not change for it.
+TEST(DrawInput, KeepingTheListingDrawsTheSamePicture) {
+  const std::string screen =
+      "Hello \x1b[1;33mthere\r\n!|c0E|L0550A050|R5D3W8G4Q\r\nmore text\r\n\x02|F6G4A0F|\r\n";
+  const Drawn kept = drawWhole(screen);
+  const auto plain = std::make_unique<Scene>(test::testResources());
+  MemorySource source(screen);
+  EXPECT_EQ(drawInput(source, *plain), "");
+  expectSamePicture(*kept.scene, *plain);
+  EXPECT_NE(kept.listing.find("RIP.RAW more text\\r\\n\r\n"), std::string::npos) << kept.listing;
+}
+
+TEST(DrawInput, AListingsTranslationsAndBlankStartSurviveAPipe) {
+  const std::string listing =
+      "\r\n\r\nRIP.TRANSLATE (100,20)\r\nRIP.LINE (1,2,3,4)\r\nRIP.TRANSOFF\r\n"
+      "RIP.TEXTXY (5,6),hello\r\n";
+  const std::string expected = "RIP.LINE (101,22,103,24)\r\nRIP.TEXTXY (5,6),hello\r\n";
+  EXPECT_EQ(drawWhole(listing).listing, expected);
+  for (std::size_t window : {1u, 2u, 7u})
+    EXPECT_EQ(drawPiped(listing, window).listing, expected) << "window " << window;
+}
+
+TEST(CopyListingLine, GivesTheLineWithoutItsEndWhereverTheWindowsEnd) {
+  const std::string listing = "RIP.HOME\r\nRIP.COLOR (4)\r\n\r\nRIP.RAW a\\rb\r\nlast";
+  const std::vector<std::string> lines{"RIP.HOME", "RIP.COLOR (4)", "", "RIP.RAW a\\rb", "last"};
+  for (std::size_t window : {1u, 2u, 64u}) {
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+      test::ChunkedSource source(listing, window);
+      StringSink out;
+      const bool found = copyListingLine(source, static_cast<std::uint32_t>(i + 1), out);
+      EXPECT_EQ(found, i < lines.size()) << "line " << i + 1;
+      if (i < lines.size()) {
+        EXPECT_EQ(out.text(), lines[i]) << "window " << window;
+      }
+    }
+  }
+}
+
+// The owners that --which reports: a filled polygon under a later line, a
+// flood fill inside an outline, and a pixel nobody drew.
+TEST(DrawInput, EveryPixelKnowsTheListingLineThatDrewItLast) {
+  const std::string listing =
+      "RIP.FILL.STYLE (1,2)\r\n"
+      "RIP.FILLED.POLYGON (3,10,10,200,10,10,200)\r\n"
+      "RIP.COLOR (14)\r\n"
+      "RIP.LINE (10,50,300,50)\r\n"
+      "RIP.COLOR (15)\r\n"
+      "RIP.RECTANGLE (300,100,400,200)\r\n"
+      "RIP.FILL (350,150,15)\r\n";
+  const Drawn drawn = drawWhole(listing);
+  ASSERT_EQ(drawn.problem, "");
+  const Canvas& canvas = drawn.scene->canvas;
+  EXPECT_EQ(canvas.ownerOf(40, 30), 2u);    // inside the polygon
+  EXPECT_EQ(canvas.pixel(40, 30), 2);       // in its fill colour
+  EXPECT_EQ(canvas.ownerOf(40, 50), 4u);    // the line across it
+  EXPECT_EQ(canvas.ownerOf(250, 50), 4u);   // the line beyond it
+  EXPECT_EQ(canvas.ownerOf(300, 150), 6u);  // the outline
+  EXPECT_EQ(canvas.ownerOf(350, 150), 7u);  // the flood fill inside it
+  EXPECT_EQ(canvas.ownerOf(399, 199), 7u);
+  EXPECT_EQ(canvas.ownerOf(500, 300), 0u);  // nobody
+}
+
+}  // namespace
+}  // namespace vex::draw

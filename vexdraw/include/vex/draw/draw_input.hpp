@@ -1,0 +1,33 @@
+// What vexdraw does with one input, over byte sources and text sinks that
+// tests drive in memory: tell a listing from RIPscrip, draw either, and find
+// the listing line that drew a pixel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vex/draw/scene.hpp"
+#include "vex/stream.hpp"
+
+namespace vex::draw {
+
+enum class InputKind { ripscrip, listing };
+
+// A listing is recognised by its first non-blank line starting with a listing
+// keyword; `head` holds the input's first bytes, at least up to that word.
+InputKind inputKind(std::string_view head);
+
+// Draws one input, RIPscrip or a listing, onto `scene`. A listing is packed
+// into RIPscrip first, into an unnamed temporary file so that memory stays
+// flat; a regular file is read in place, a pipe once. When `listingCopy` is
+// given, the listing that was played (as vexlist -k writes it, the numbering
+// of Canvas::ownerOf) is written there as well. Returns why the input could
+// not be drawn, or an empty string.
+std::string drawInput(ByteSource& input, Scene& scene, TextSink* listingCopy = nullptr);
+
+// Copies line `number` (counted from 1) of a listing to `out`, without its
+// line end; false when the listing has fewer lines.
+bool copyListingLine(ByteSource& listing, std::uint32_t number, TextSink& out);
+
+}  // namespace vex::draw

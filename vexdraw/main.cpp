@@ -1,0 +1,5 @@
+#include "vex/draw/vexdraw.hpp"
+
+int main(int argc, char** argv) {
+  return vex::draw::runVexdraw(argc, argv);
+}

@@ -1,0 +1,135 @@
+// PNG through libspng: a small C API that encodes row by row into memory and
+// decodes straight to RGBA8, with zlib underneath as libpng has, but without
+// libpng's setjmp error handling.
+#include "vex/draw/png.hpp"
+
+#include <spng.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace vex::draw {
+
+namespace {
+
+struct ContextDeleter {
+  void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+
+void check(int status) {
+  if (status != 0) throw std::runtime_error(std::string("PNG: ") + spng_strerror(status));
+}
+
+// 16 colours fit in 4 bits a pixel: two pixels a byte, the left one high.
+void packRow(const std::uint8_t* source, int sourceWidth, int scale, std::uint8_t* packed) {
+  const int width = sourceWidth * scale;
+  for (int x = 0; x < width; x += 2) {
+    const std::uint8_t left = source[x / scale] & 0x0F;
+    const std::uint8_t right = x + 1 < width ? source[(x + 1) / scale] & 0x0F : 0;
+    *packed++ = static_cast<std::uint8_t>(left << 4 | right);
+  }
+}
+
+}  // namespace
+
+std::array<std::uint32_t, 16> paletteRgb(const Canvas& canvas) {
+  std::array<std::uint32_t, 16> rgb{};
+  for (std::size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = egaRgb(canvas.palette[i]);
+  return rgb;
+}
+
+std::string encodeIndexedPng(const IndexedPicture& picture, const PictureShape& requested) {
+  PictureShape shape = requested;
+  shape.scale = std::clamp(shape.scale, 1, kLargestScale);
+  Context context(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!context) throw std::bad_alloc();
+  spng_ctx* png = context.get();
+
+  spng_ihdr header{};
+  header.width = static_cast<std::uint32_t>(shape.width());
+  header.height = static_cast<std::uint32_t>(shape.height());
+  header.bit_depth = 4;
+  header.color_type = SPNG_COLOR_TYPE_INDEXED;
+  check(spng_set_ihdr(png, &header));
+
+  spng_plte palette{};
+  palette.n_entries = static_cast<std::uint32_t>(std::min<std::size_t>(picture.palette.size(), 16));
+  for (std::size_t i = 0; i < palette.n_entries; ++i) {
+    const std::uint32_t rgb = picture.palette[i];
+    palette.entries[i].red = static_cast<std::uint8_t>(rgb >> 16);
+    palette.entries[i].green = static_cast<std::uint8_t>(rgb >> 8);
+    palette.entries[i].blue = static_cast<std::uint8_t>(rgb);
+  }
+  check(spng_set_plte(png, &palette));
+
+  // Flat-coloured indexed pictures compress best unfiltered. Level 4 costs
+  // about a third of drawing a corpus screen for 8 KB a picture; the default
+  // level 6 costs as much as the drawing for 7 KB, Z_RLE gives 12 KB.
+  check(spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING));
+  check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 4));
+  check(spng_set_option(png, SPNG_IMG_COMPRESSION_STRATEGY, Z_DEFAULT_STRATEGY));
+  check(spng_set_option(png, SPNG_ENCODE_TO_BUFFER, 1));
+  check(spng_encode_image(png, nullptr, 0, SPNG_FMT_PNG,
+                          SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+
+  std::vector<std::uint8_t> packed((static_cast<std::size_t>(shape.width()) + 1) / 2);
+  const int sourceRows = shape.aspect ? kAspectHeight : kScreenHeight;
+  for (int row = 0; row < sourceRows; ++row) {
+    const int y = shape.aspect ? row * kScreenHeight / kAspectHeight : row;
+    packRow(picture.pixels.data() + static_cast<std::size_t>(y) * kScreenWidth, kScreenWidth,
+            shape.scale, packed.data());
+    for (int copy = 0; copy < shape.scale; ++copy) {
+      const int status = spng_encode_row(png, packed.data(), packed.size());
+      if (status != 0 && status != SPNG_EOI) check(status);
+    }
+  }
+
+  std::size_t size = 0;
+  int status = 0;
+  void* bytes = spng_get_png_buffer(png, &size, &status);
+  check(status);
+  std::string encoded(static_cast<const char*>(bytes), size);
+  std::free(bytes);
+  return encoded;
+}
+
+std::string encodePng(const Canvas& canvas, const PictureShape& shape) {
+  const std::array<std::uint32_t, 16> palette = paletteRgb(canvas);
+  const IndexedPicture picture{
+      std::span<const std::uint8_t>(canvas.row(0), kScreenWidth * kScreenHeight), palette};
+  return encodeIndexedPng(picture, shape);
+}
+
+RgbaPicture decodePng(std::string_view bytes, std::string& error) {
+  RgbaPicture picture;
+  error.clear();
+  Context context(spng_ctx_new(0));
+  if (!context) throw std::bad_alloc();
+  spng_ctx* png = context.get();
+  const auto fail = [&](int status) {
+    error = spng_strerror(status);
+    return RgbaPicture{};
+  };
+  // A reference picture is small; refuse anything absurd before allocating.
+  spng_set_image_limits(png, 1 << 14, 1 << 14);
+  if (int status = spng_set_png_buffer(png, bytes.data(), bytes.size())) return fail(status);
+  spng_ihdr header{};
+  if (int status = spng_get_ihdr(png, &header)) return fail(status);
+  std::size_t size = 0;
+  if (int status = spng_decoded_image_size(png, SPNG_FMT_RGBA8, &size)) return fail(status);
+  picture.rgba.resize(size);
+  if (int status =
+          spng_decode_image(png, picture.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
+    return fail(status);
+  }
+  picture.width = static_cast<int>(header.width);
+  picture.height = static_cast<int>(header.height);
+  return picture;
+}
+
+}  // namespace vex::draw

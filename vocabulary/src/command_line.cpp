@@ -1,0 +1,218 @@
+#include "vex/command_line.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "vex/program.hpp"
+
+namespace vex {
+
+namespace {
+
+constexpr std::string_view kHelpName = "help";
+constexpr std::string_view kVersionName = "version";
+
+// Every program knows these; they close the option list of the help.
+constexpr OptionSpec kStandardOptions[] = {
+    {kHelpName, '\0', "", "show this help and end"},
+    {kVersionName, '\0', "", "show the program's name and version and end"},
+};
+
+template <typename Matches>
+const OptionSpec* findOption(const CommandLineSyntax& syntax, Matches matches) {
+  for (const std::span<const OptionSpec> table :
+       {syntax.options, std::span<const OptionSpec>(kStandardOptions)}) {
+    const auto found = std::find_if(table.begin(), table.end(), matches);
+    if (found != table.end()) return &*found;
+  }
+  return nullptr;
+}
+
+bool takesValue(const OptionSpec& spec) {
+  return !spec.valueName.empty();
+}
+
+// Records one recognised option; false when the parse must stop there.
+bool record(ParsedCommandLine& line, const OptionSpec& spec, std::string_view value) {
+  if (spec.longName == kHelpName || spec.longName == kVersionName) {
+    line.outcome = spec.longName == kHelpName ? ParsedCommandLine::Outcome::help
+                                              : ParsedCommandLine::Outcome::version;
+    return false;
+  }
+  line.options.push_back({spec.longName, value});
+  return true;
+}
+
+ParsedCommandLine fail(ParsedCommandLine line, ParsedCommandLine::Outcome outcome,
+                       std::string offending) {
+  line.outcome = outcome;
+  line.offending = std::move(offending);
+  return line;
+}
+
+// The help's left column: "-o, --output=OUT" or "    --aspect".
+std::string optionColumn(const OptionSpec& spec) {
+  std::string column = spec.shortName != '\0' ? std::string{'-', spec.shortName, ',', ' '} : "    ";
+  column += "--";
+  column += spec.longName;
+  if (takesValue(spec)) {
+    column += '=';
+    column += spec.valueName;
+  }
+  return column;
+}
+
+}  // namespace
+
+bool ParsedCommandLine::has(std::string_view longName) const {
+  return std::any_of(options.begin(), options.end(),
+                     [&](const FoundOption& option) { return option.longName == longName; });
+}
+
+std::optional<std::string_view> ParsedCommandLine::value(std::string_view longName) const {
+  const auto last = std::find_if(options.rbegin(), options.rend(), [&](const FoundOption& option) {
+    return option.longName == longName;
+  });
+  if (last == options.rend()) return std::nullopt;
+  return last->value;
+}
+
+ParsedCommandLine parseCommandLine(const CommandLineSyntax& syntax, int argc,
+                                   const char* const* argv) {
+  using Outcome = ParsedCommandLine::Outcome;
+  ParsedCommandLine line;
+  bool optionsEnded = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      line.operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // The value of an option that takes one and was not given it attached.
+    const auto nextArgument = [&]() -> std::optional<std::string_view> {
+      if (index + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++index]);
+    };
+
+    if (argument.starts_with("--")) {
+      const std::string_view body = argument.substr(2);
+      const std::size_t equals = body.find('=');
+      const std::string_view name = body.substr(0, equals);
+      const std::string typed = "--" + std::string(name);
+      const OptionSpec* spec =
+          findOption(syntax, [&](const OptionSpec& option) { return option.longName == name; });
+      if (spec == nullptr) return fail(std::move(line), Outcome::unknownOption, typed);
+      std::optional<std::string_view> value;
+      if (equals != std::string_view::npos) value = body.substr(equals + 1);
+      if (!takesValue(*spec) && value) return fail(std::move(line), Outcome::needlessValue, typed);
+      if (takesValue(*spec) && !value) value = nextArgument();
+      if (takesValue(*spec) && !value) return fail(std::move(line), Outcome::missingValue, typed);
+      if (!record(line, *spec, value.value_or(""))) return line;
+      continue;
+    }
+
+    // One short option or a cluster of them; a value takes the rest of the argument.
+    for (std::size_t at = 1; at < argument.size(); ++at) {
+      const char letter = argument[at];
+      const std::string typed{'-', letter};
+      const OptionSpec* spec =
+          findOption(syntax, [&](const OptionSpec& option) { return option.shortName == letter; });
+      if (spec == nullptr) return fail(std::move(line), Outcome::unknownOption, typed);
+      if (!takesValue(*spec)) {
+        if (!record(line, *spec, "")) return line;
+        continue;
+      }
+      std::optional<std::string_view> value;
+      if (at + 1 < argument.size()) {
+        value = argument.substr(at + 1);
+      } else {
+        value = nextArgument();
+      }
+      if (!value) return fail(std::move(line), Outcome::missingValue, typed);
+      if (!record(line, *spec, *value)) return line;
+      break;
+    }
+  }
+  return line;
+}
+
+std::string helpText(const CommandLineSyntax& syntax) {
+  std::string text = "Usage: ";
+  text += syntax.programName;
+  text += " [OPTION]... ";
+  text += syntax.operands;
+  text += '\n';
+  text += syntax.summary;
+  if (!syntax.summary.ends_with('\n')) text += '\n';
+  text += "\nOptions:\n";
+
+  std::size_t width = 0;
+  for (const std::span<const OptionSpec> table :
+       {syntax.options, std::span<const OptionSpec>(kStandardOptions)}) {
+    for (const OptionSpec& spec : table)
+      width = std::max(width, optionColumn(spec).size());
+  }
+  for (const std::span<const OptionSpec> table :
+       {syntax.options, std::span<const OptionSpec>(kStandardOptions)}) {
+    for (const OptionSpec& spec : table) {
+      std::string column = optionColumn(spec);
+      column.resize(width, ' ');
+      text += "  " + column + "  ";
+      text += spec.help;
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+std::string versionText(const CommandLineSyntax& syntax) {
+  return std::string(syntax.programName) + ' ' + versionNumber() + '\n';
+}
+
+std::string mistakeText(const CommandLineSyntax& syntax, const ParsedCommandLine& line) {
+  using Outcome = ParsedCommandLine::Outcome;
+  std::string text(syntax.programName);
+  switch (line.outcome) {
+    case Outcome::unknownOption:
+      text += ": unknown option '" + line.offending + "'";
+      break;
+    case Outcome::missingValue:
+      text += ": option '" + line.offending + "' needs a value";
+      break;
+    case Outcome::needlessValue:
+      text += ": option '" + line.offending + "' takes no value";
+      break;
+    default:
+      text += ": command line not understood";
+      break;
+  }
+  text += "; try '";
+  text += syntax.programName;
+  text += " --help'.\n";
+  return text;
+}
+
+std::optional<int> answerStandardOptions(const CommandLineSyntax& syntax,
+                                         const ParsedCommandLine& line) {
+  using Outcome = ParsedCommandLine::Outcome;
+  switch (line.outcome) {
+    case Outcome::run:
+      return std::nullopt;
+    case Outcome::help:
+      writeAll(STDOUT_FILENO, helpText(syntax));
+      return 0;
+    case Outcome::version:
+      writeAll(STDOUT_FILENO, versionText(syntax));
+      return 0;
+    default:
+      writeAll(STDERR_FILENO, mistakeText(syntax, line));
+      return 1;
+  }
+}
+
+}  // namespace vex
