@@ -129,7 +129,7 @@ class LookaheadSource final : public ByteSource {
 // does not fit stays unread for the next read.
 class ListingReader {
  public:
-  explicit ListingReader(LookaheadSource& input) : input_(input) {}
+  explicit ListingReader(LookaheadSource& input) : input_(input), lookahead_(input) {}
 
   void skipWhiteSpace() {
     while (input_.fill()) {
@@ -179,7 +179,7 @@ class ListingReader {
   std::optional<unsigned char> character() {
     const int c = input_.peek();
     if (c == ByteSource::kEnd || isDigit(c)) return std::nullopt;
-    const int after = input_.peekSecond();
+    const int after = lookahead_.peekSecond();
     if (after != ',' && after != ')') return std::nullopt;
     input_.skip(1);
     return static_cast<unsigned char>(c);
@@ -202,7 +202,8 @@ class ListingReader {
   }
 
  private:
-  LookaheadSource& input_;
+  ByteSource& input_;
+  LookaheadSource& lookahead_;  // the same input, for a look two bytes ahead
 };
 
 // Charges each command's width to the current RIP line and opens a new line,
@@ -532,7 +533,7 @@ class Encoder {
     return got;
   }
 
-  void emit(const RipCommand& row) {
+  [[gnu::always_inline]] void emit(const RipCommand& row) {
     if (row.pointList()) {
       emitPointList(row);
     } else if (row.textTail) {
@@ -548,11 +549,16 @@ class Encoder {
     meter_.reserve(1 + row.code.size() + static_cast<std::size_t>(row.width));
     writeCode(row);
     const std::size_t fields = row.fieldCount();
+    const std::uint32_t lastCharacters =
+        row.layout.back() == kCharacterLetter
+            ? characterItems(row, (fields - 1) & ~std::size_t{1}, 2 - fields % 2)
+            : 0;
     for (std::size_t first = 0; first < fields; first += 2) {
       const std::size_t count = std::min<std::size_t>(2, fields - first);
       const bool last = first + count == fields;
       const ScanPiece piece{first == 0, count, false, last ? ")" : ","};
-      const std::uint32_t characters = characterItems(row, first, count);
+      // Character fields come last in the rows that have them.
+      const std::uint32_t characters = last ? lastCharacters : 0;
       if (characters == 0) {
         scan<false>(piece, &slots_[1]);
         for (std::size_t i = 0; i < count; ++i)
@@ -602,16 +608,16 @@ class Encoder {
   // scan piece, then the text, whose length the reservation needs first.
   void emitWithText(const RipCommand& row) {
     std::size_t numbers = 0;
+    std::uint32_t characters = 0;
     bool fiveChars = false;
     for (std::size_t i = 0; i < row.fieldCount(); ++i) {
       if (row.field(i).kind == FieldKind::t5) {
         fiveChars = true;
       } else {
+        characters |= (row.layout[i] == kCharacterLetter ? 1u : 0u) << numbers;
         ++numbers;
       }
     }
-    // RIP.MOUSE's five characters come last, so the items keep the fields' places.
-    const std::uint32_t characters = characterItems(row, 0, numbers);
     // Left unread, the string is what its buffer still holds: the keyword, cut to five.
     if (fiveChars) mouseChars_.assign(row.keyword.substr(0, 5));
 
@@ -722,7 +728,7 @@ class Encoder {
   static constexpr int kNoByte = -1;
   static constexpr char kCharacterLetter = 'c';  // the layout letter of a character field
 
-  LookaheadSource& input_;
+  ByteSource& input_;
   TextSink& output_;
   ListingReader reader_;
   LineMeter meter_;

@@ -224,6 +224,7 @@ void loadStrokeFont(StrokeFont& font, const StrokeFontFile& file, const std::str
     fitToBgi(read, file);
     font = std::move(read);
     font.source = path;
+    font.standIn = true;
     return;
   }
   warn("no stroke font " + std::string(file.chrName) + ": " + path + ": " + error +

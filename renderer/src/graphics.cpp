@@ -1,6 +1,8 @@
 // The drawing state commands and the level-0 drawing commands.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 
 #include "vex/draw/scene.hpp"
 
@@ -44,8 +46,8 @@ void setLineStyle(Scene& scene, const Command& command) {
   if (style < 0 || style > kUserLineStyle) return;
   state.lineStyle = style;
   state.userLine = static_cast<std::uint16_t>((command[1] * 1296 + command[2]) & 0xFFFF);
-  state.pen.pattern = style == kUserLineStyle ? state.userLine
-                                              : kLinePatterns[static_cast<std::size_t>(style)];
+  state.pen.pattern =
+      style == kUserLineStyle ? state.userLine : kLinePatterns[static_cast<std::size_t>(style)];
   state.pen.thickness = command[3] == 3 ? 3 : 1;
 }
 
@@ -112,8 +114,7 @@ void line(Scene& scene, const Command& command) {
 }
 
 void rectangle(Scene& scene, const Command& command) {
-  drawRectangle(scene.canvas, scene.graphics.pen,
-                {command[0], command[1], command[2], command[3]});
+  drawRectangle(scene.canvas, scene.graphics.pen, {command[0], command[1], command[2], command[3]});
 }
 
 void bar(Scene& scene, const Command& command) {
@@ -155,8 +156,8 @@ void ovalPieSlice(Scene& scene, const Command& command) {
 }
 
 void bezier(Scene& scene, const Command& command) {
-  const std::array<Point, 4> controls{pointOf(command, 0), pointOf(command, 2),
-                                      pointOf(command, 4), pointOf(command, 6)};
+  const std::array<Point, 4> controls{pointOf(command, 0), pointOf(command, 2), pointOf(command, 4),
+                                      pointOf(command, 6)};
   drawBezier(scene.canvas, scene.graphics.pen, controls, command[8]);
 }
 
@@ -165,6 +166,16 @@ void polygon(Scene& scene, const Command& command) {
 }
 
 void filledPolygon(Scene& scene, const Command& command) {
+  if (getenv("POLYV") && atoi(getenv("POLYV")) == 2) {
+    fillPolygon(scene.canvas, scene.graphics.brush, command.points);
+    if (scene.graphics.pen.colour != 0) drawPolyline(scene.canvas, scene.graphics.pen, command.points, true);
+    return;
+  }
+  if (getenv("POLYV")) {
+  drawPolyline(scene.canvas, scene.graphics.pen, command.points, true);
+  fillPolygon(scene.canvas, scene.graphics.brush, command.points);
+  return;
+  }
   fillPolygon(scene.canvas, scene.graphics.brush, command.points);
   drawPolyline(scene.canvas, scene.graphics.pen, command.points, true);
 }
@@ -173,8 +184,28 @@ void polyline(Scene& scene, const Command& command) {
   drawPolyline(scene.canvas, scene.graphics.pen, command.points, false);
 }
 
+// A fill that starts among the letters of a stand-in stroke font is tried on
+// a copy first: where the stand-in's strokes do not enclose it, it would run
+// out of the letters over the screen, which BGI's own outline letters never
+// let it do, so it is left out.
 void fill(Scene& scene, const Command& command) {
-  floodFill(scene.canvas, scene.graphics.brush, pointOf(command, 0), colourOf(command[2]));
+  const Point seed = pointOf(command, 0);
+  Canvas& canvas = scene.canvas;
+  const Colour border = colourOf(command[2]);
+  const Rect* letters =
+      standInTextAt(scene.text, {seed.x + canvas.origin.x, seed.y + canvas.origin.y});
+  if (letters == nullptr) {
+    floodFill(canvas, scene.graphics.brush, seed, border);
+    return;
+  }
+  auto trial = std::make_unique<Canvas>(canvas);
+  floodFill(*trial, scene.graphics.brush, seed, border);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (!letters->contains(x, y) && trial->ownerOf(x, y) != canvas.ownerOf(x, y)) return;
+    }
+  }
+  canvas = *trial;
 }
 
 constexpr std::array kBindings{

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include <cmath>
+#include <cstdlib>
 
 #include "vex/draw/graphics.hpp"
 
@@ -47,50 +49,84 @@ void fillRect(Canvas& canvas, const Brush& brush, Rect rect) {
 
 void fillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> points) {
   if (points.empty()) return;
+  // Each slanted edge counts on rows [low.y, high.y): a vertex shared by two
+  // edges is counted once where the outline passes through it. Horizontal
+  // edges belong to the outline; their pixels are filled.
+  struct Edge {
+    int top;
+    int bottom;  // first row past the edge
+    int x;       // x at `top`
+    std::int64_t run;
+    std::int64_t rise;
+  };
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<const Edge*> active;
+  thread_local std::vector<int> crossings;
+  edges.clear();
   int top = points[0].y;
   int bottom = points[0].y;
-  for (const Point& point : points) {
-    top = std::min(top, point.y);
-    bottom = std::max(bottom, point.y);
-  }
-  top = std::max(top, canvas.clip.top - canvas.origin.y);
-  bottom = std::min(bottom, canvas.clip.bottom - canvas.origin.y);
-
-  thread_local std::vector<int> crossings;
   const std::size_t count = points.size();
-  for (int y = top; y <= bottom; ++y) {
-    crossings.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      const Point& a = points[i];
-      const Point& b = points[(i + 1) % count];
-      if (a.y == b.y) {
-        // A horizontal edge belongs to the outline; its pixels are filled.
-        if (a.y == y) brushSpan(canvas, brush, a.x, b.x, y);
-        continue;
-      }
-      const Point& low = a.y < b.y ? a : b;
-      const Point& high = a.y < b.y ? b : a;
-      // Each edge counts on rows [low.y, high.y): a vertex shared by two
-      // edges is counted once where the outline passes through it.
-      if (y < low.y || y >= high.y) continue;
-      // x at row y, rounded to the nearest pixel.
-      const std::int64_t run = std::int64_t{high.x} - low.x;
-      const std::int64_t rise = std::int64_t{high.y} - low.y;
-      const std::int64_t scaled = 2 * (std::int64_t{y} - low.y) * run + rise;
-      const std::int64_t twiceRise = 2 * rise;
-      std::int64_t offset = scaled / twiceRise;
-      if (scaled % twiceRise != 0 && scaled < 0) --offset;
-      crossings.push_back(static_cast<int>(std::clamp<std::int64_t>(low.x + offset, -(1 << 24),
-                                                                    1 << 24)));
-    }
-    std::sort(crossings.begin(), crossings.end());
-    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
-      brushSpan(canvas, brush, crossings[i], crossings[i + 1], y);
-  }
-  // The bottom row's edges end there; fill where they meet it.
   for (std::size_t i = 0; i < count; ++i) {
     const Point& a = points[i];
-    if (a.y == bottom && bottom >= top) brushSpan(canvas, brush, a.x, a.x, a.y);
+    const Point& b = points[(i + 1) % count];
+    top = std::min(top, a.y);
+    bottom = std::max(bottom, a.y);
+    if (a.y == b.y) continue;
+    const Point& low = a.y < b.y ? a : b;
+    const Point& high = a.y < b.y ? b : a;
+    edges.push_back({low.y, high.y, low.x, std::int64_t{high.x} - low.x,
+                     std::int64_t{high.y} - low.y});
+  }
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& a, const Edge& b) { return a.top < b.top; });
+  const int firstRow = std::max(top, canvas.clip.top - canvas.origin.y);
+  const int lastRow = std::min(bottom, canvas.clip.bottom - canvas.origin.y);
+
+  active.clear();
+  std::size_t next = 0;
+  for (int y = firstRow; y <= lastRow; ++y) {
+    while (next < edges.size() && edges[next].top <= y)
+      active.push_back(&edges[next++]);
+    std::erase_if(active, [y](const Edge* edge) { return edge->bottom <= y; });
+    crossings.clear();
+    static const int variant = getenv("FILLP") ? atoi(getenv("FILLP")) : 0;
+    for (const Edge* edge : active) {
+      if (variant == 0 || variant == 3) {
+      // x at row y, rounded to the nearest pixel.
+      const std::int64_t scaled = 2 * (std::int64_t{y} - edge->top) * edge->run + edge->rise;
+      const std::int64_t twiceRise = 2 * edge->rise;
+      std::int64_t offset = scaled / twiceRise;
+      if (scaled % twiceRise != 0 && scaled < 0) --offset;
+      crossings.push_back(
+          static_cast<int>(std::clamp<std::int64_t>(edge->x + offset, -(1 << 24), 1 << 24)));
+      } else {
+        // exact x as rational: x = edge->x + (y-top)*run/rise ; store scaled by rise? use double
+        const double x = edge->x + static_cast<double>(y - edge->top) * static_cast<double>(edge->run) / static_cast<double>(edge->rise);
+        crossings.push_back(static_cast<int>(std::floor(x * 1024.0)));
+      }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      if (variant == 0 || variant == 3) brushSpan(canvas, brush, crossings[i], crossings[i + 1], y);
+      else {
+        const double a = crossings[i] / 1024.0, b = crossings[i + 1] / 1024.0;
+        int from = static_cast<int>(std::ceil(a)), to = variant == 1 ? static_cast<int>(std::floor(b)) : variant == 2 ? static_cast<int>(std::ceil(b)) - 1 : variant == 4 ? static_cast<int>(std::floor(a)) : 0;
+        if (variant == 4) { from = static_cast<int>(std::floor(a)); to = static_cast<int>(std::floor(b)); }
+        if (variant == 5) { from = static_cast<int>(std::lround(a)); to = static_cast<int>(std::lround(b)) - 1; }
+        if (variant == 6) { from = static_cast<int>(std::floor(a)); to = static_cast<int>(std::ceil(b)); }
+        if (from <= to) brushSpan(canvas, brush, from, to, y);
+      }
+    }
+  }
+  static const int variant = getenv("FILLP") ? atoi(getenv("FILLP")) : 0;
+  if (variant == 0)
+  for (std::size_t i = 0; i < count; ++i) {
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % count];
+    if (a.y < firstRow || a.y > lastRow) continue;
+    if (a.y == b.y) brushSpan(canvas, brush, a.x, b.x, a.y);
+    // The bottom row's edges end there; fill where they meet it.
+    if (a.y == bottom) brushSpan(canvas, brush, a.x, a.x, a.y);
   }
 }
 

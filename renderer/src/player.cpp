@@ -82,6 +82,8 @@ void Player::playLine(std::string_view text, std::uint32_t line) {
     playRawText(scene_, unescapeRaw(rest));
     return;
   }
+  // While the host has turned RIPscrip off, a client draws no command.
+  if (scene_.text.ripCommandsOff) return;
   const RipCommand* row = findKeyword(word);
   if (row == nullptr) return;  // RIP.UNKNOWN and anything else draws nothing
   Command command;

@@ -161,6 +161,21 @@ void playFontStyle(Scene& scene, const Command& command) {
   style.size = command[2];
 }
 
+// Keeps the screen area a stand-in stroke text took, with a margin for
+// strokes that reach past the measured size, and for vertical text both ways
+// along the drawing position's column.
+void rememberStandInText(Scene& scene, const FontStyle& style, Point size) {
+  const Point at{scene.graphics.position.x + scene.canvas.origin.x,
+                 scene.graphics.position.y + scene.canvas.origin.y};
+  constexpr int kMargin = 4;
+  const Rect area = style.direction == 0 ? Rect{at.x - kMargin, at.y - kMargin,
+                                                at.x + size.x + kMargin, at.y + size.y + kMargin}
+                                         : Rect{at.x - kMargin, at.y - size.x - kMargin,
+                                                at.x + size.y + kMargin, at.y + size.x + kMargin};
+  TextState& text = scene.text;
+  text.standInTexts[text.standInTextCount++ % TextState::kStandInTexts] = area;
+}
+
 // RIP.TEXT draws at the drawing position and moves it past the text, as
 // BGI's outtext does for horizontal text.
 void playText(Scene& scene, const Command& command) {
@@ -168,6 +183,8 @@ void playText(Scene& scene, const Command& command) {
   Point& position = scene.graphics.position;
   const Point size = drawText(scene.canvas, scene.resources.fonts, style, scene.graphics.pen.colour,
                               position, command.text);
+  const StrokeFont* font = scene.resources.fonts.stroke(style.font);
+  if (font != nullptr && font->standIn && size.x > 0) rememberStandInText(scene, style, size);
   if (style.direction == 0) position.x += size.x;
 }
 
@@ -197,6 +214,14 @@ Point drawText(Canvas& canvas, const Fonts& fonts, const FontStyle& style, Colou
 
 Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view text) {
   return layOut(nullptr, fonts, style, 0, {0, 0}, text);
+}
+
+const Rect* standInTextAt(const TextState& text, Point screenPoint) {
+  const std::size_t kept = std::min(text.standInTextCount, TextState::kStandInTexts);
+  for (std::size_t i = 0; i < kept; ++i) {
+    if (text.standInTexts[i].contains(screenPoint.x, screenPoint.y)) return &text.standInTexts[i];
+  }
+  return nullptr;
 }
 
 std::span<const Binding> textBindings() {

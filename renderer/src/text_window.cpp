@@ -309,6 +309,12 @@ void TextWindowPlayer::finishSequence(unsigned char final) {
     case 'M':
       if (text_.parameterCount == 0) text_.ansi = AnsiState::music;
       break;
+    case '!':
+      // RIPscrip's own: "ESC [ 1 !" turns the reading of RIP commands off,
+      // "ESC [ 2 !" on again; "ESC [ !" and "ESC [ 0 !" ask for the version.
+      if (parameter(0, 0) == 1) text_.ripCommandsOff = true;
+      if (parameter(0, 0) == 2) text_.ripCommandsOff = false;
+      break;
     default:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -125,8 +126,40 @@ std::string drawRipscrip(ByteSource& rip, Scene& scene, TextSink* listingCopy) {
   return {};
 }
 
+using TemporaryFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Copies the rest of an input into an unnamed temporary file and rewinds it.
+std::string spool(ByteSource& input, const TemporaryFile& file) {
+  const int fd = ::fileno(file.get());
+  while (input.fill()) {
+    const std::size_t size = static_cast<std::size_t>(input.limit() - input.cursor());
+    for (std::size_t done = 0; done < size;) {
+      const ssize_t put = ::write(fd, input.cursor() + done, size - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return std::string("cannot keep it: ") + std::strerror(put < 0 ? errno : EIO);
+      done += static_cast<std::size_t>(put);
+    }
+    input.skip(size);
+  }
+  if (input.error() != 0) return std::string("cannot read it: ") + std::strerror(input.error());
+  if (::lseek(fd, 0, SEEK_SET) != 0) return std::string("cannot keep it: ") + std::strerror(errno);
+  return {};
+}
+
+std::string drawListing(ByteSource& listing, Scene& scene, TextSink* listingCopy);
+
+// A listing from a pipe is kept in a temporary file first: the packing reads
+// a long text twice, which it can do in a file without holding the text.
+std::string drawPipedListing(ByteSource& listing, Scene& scene, TextSink* listingCopy) {
+  const TemporaryFile kept(std::tmpfile());
+  if (!kept) return std::string("cannot make a temporary file: ") + std::strerror(errno);
+  if (std::string problem = spool(listing, kept); !problem.empty()) return problem;
+  const auto source = std::make_unique<FileSource>(::fileno(kept.get()));
+  return drawListing(*source, scene, listingCopy);
+}
+
 std::string drawListing(ByteSource& listing, Scene& scene, TextSink* listingCopy) {
-  const std::unique_ptr<std::FILE, FileCloser> packed(std::tmpfile());
+  const TemporaryFile packed(std::tmpfile());
   if (!packed) return std::string("cannot make a temporary file: ") + std::strerror(errno);
   const int fd = ::fileno(packed.get());
   {
@@ -158,13 +191,13 @@ std::string drawInput(ByteSource& input, Scene& scene, TextSink* listingCopy) {
   const std::uint64_t start = input.position();
   std::string head = readHead(input);
   const InputKind kind = inputKind(head);
-  const auto draw = [&](ByteSource& whole) {
-    return kind == InputKind::listing ? drawListing(whole, scene, listingCopy)
-                                      : drawRipscrip(whole, scene, listingCopy);
-  };
-  if (input.canSeek() && input.seek(start)) return draw(input);
+  if (input.canSeek() && input.seek(start)) {
+    return kind == InputKind::listing ? drawListing(input, scene, listingCopy)
+                                      : drawRipscrip(input, scene, listingCopy);
+  }
   ReplaySource replay(std::move(head), input);
-  return draw(replay);
+  return kind == InputKind::listing ? drawPipedListing(replay, scene, listingCopy)
+                                    : drawRipscrip(replay, scene, listingCopy);
 }
 
 bool copyListingLine(ByteSource& listing, std::uint32_t number, TextSink& out) {

@@ -50,6 +50,9 @@ struct StrokeFont {
   // drawn top-justified at y is at y + capitalTop.
   float capitalTop = 0;
   float descent = 0;  // how far below the baseline descenders reach
+  // Drawn in place of a BGI font that was not given: its letters stand where
+  // BGI's would, but their outlines need not close where BGI's do.
+  bool standIn = false;
 
   std::span<const Move> strokes(unsigned char code) const {
     const Glyph& glyph = glyphs[code];

@@ -51,7 +51,18 @@ struct TextState {
   std::array<int, kMostParameters> parameters{};
   std::size_t parameterCount = 0;
   bool privateSequence = false;  // "ESC [ ?" and the like, which change nothing shown
+  bool ripCommandsOff = false;   // after "ESC [ 1 !" until "ESC [ 2 !"
+
+  // Screen areas of the latest texts drawn with a stand-in stroke font.
+  static constexpr std::size_t kStandInTexts = 16;
+  std::array<Rect, kStandInTexts> standInTexts{};
+  std::size_t standInTextCount = 0;  // all drawn so far; the latest kStandInTexts are kept
 };
+
+// The area of a text drawn with a stand-in stroke font that holds a screen
+// point, or nullptr. Screens often fill BGI's outline letters one by one; a
+// fill that starts there has nothing to do with the stand-in's strokes.
+const Rect* standInTextAt(const TextState& text, Point screenPoint);
 
 // Draws `text` in a font style with its top left at `at`, as RIP.TEXTXY
 // does; returns the size it takes (width and height, as drawn horizontally).

@@ -20,7 +20,8 @@ InputKind inputKind(std::string_view head);
 
 // Draws one input, RIPscrip or a listing, onto `scene`. A listing is packed
 // into RIPscrip first, into an unnamed temporary file so that memory stays
-// flat; a regular file is read in place, a pipe once. When `listingCopy` is
+// flat (a listing from a pipe is kept in one too, for the packing reads long
+// texts twice); RIPscrip is read once, as it comes. When `listingCopy` is
 // given, the listing that was played (as vexlist -k writes it, the numbering
 // of Canvas::ownerOf) is written there as well. Returns why the input could
 // not be drawn, or an empty string.
