@@ -550,7 +550,7 @@ class Encoder {
     writeCode(row);
     const std::size_t fields = row.fieldCount();
     const std::uint32_t lastCharacters =
-        row.layout.back() == kCharacterLetter
+        row.layout.ends_with(kCharacterLetter)
             ? characterItems(row, (fields - 1) & ~std::size_t{1}, 2 - fields % 2)
             : 0;
     for (std::size_t first = 0; first < fields; first += 2) {
@@ -583,7 +583,7 @@ class Encoder {
   // Whether the command just written ends in a character field that is a
   // backslash; `slot` is where the last piece read it.
   void noteCharacterAtEnd(const RipCommand& row, std::size_t slot) {
-    if (row.layout.back() == kCharacterLetter && slotBytes_[slot - 1] == '\\')
+    if (row.layout.ends_with(kCharacterLetter) && slotBytes_[slot - 1] == '\\')
       meter_.endsInBackslash(true);
   }
 

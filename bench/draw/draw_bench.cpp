@@ -1,5 +1,6 @@
 // Corpus screens drawn per second: to memory, and to a PNG picture.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,18 +23,19 @@ const std::vector<std::string>& screens() {
   return all;
 }
 
-// Draws every screen onto a fresh scene, as vexdraw does for each file, and
-// hands the canvas to `use`.
+// Draws every screen onto a fresh scene in the same memory, as vexdraw does
+// for each file, and hands the canvas to `use`.
 template <class Use>
 void drawCorpus(benchmark::State& state, Use use) {
   if (screens().empty()) {
     state.SkipWithError("no RIPscrip corpus at " VEX_CORPUS_DIR);
     return;
   }
+  const auto room = std::make_unique<std::optional<vex::draw::Scene>>();
   std::int64_t bytes = 0;
   for (auto _ : state) {
     for (const std::string& screen : screens()) {
-      const auto scene = std::make_unique<vex::draw::Scene>(resources());
+      vex::draw::Scene* const scene = &room->emplace(resources());
       vex::MemorySource source(screen);
       vex::draw::drawRip(source, *scene);
       use(scene->canvas);

@@ -1,8 +1,6 @@
 // The drawing state commands and the level-0 drawing commands.
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <memory>
 
 #include "vex/draw/scene.hpp"
 
@@ -166,46 +164,27 @@ void polygon(Scene& scene, const Command& command) {
 }
 
 void filledPolygon(Scene& scene, const Command& command) {
-  if (getenv("POLYV") && atoi(getenv("POLYV")) == 2) {
-    fillPolygon(scene.canvas, scene.graphics.brush, command.points);
-    if (scene.graphics.pen.colour != 0) drawPolyline(scene.canvas, scene.graphics.pen, command.points, true);
-    return;
-  }
-  if (getenv("POLYV")) {
-  drawPolyline(scene.canvas, scene.graphics.pen, command.points, true);
   fillPolygon(scene.canvas, scene.graphics.brush, command.points);
-  return;
-  }
-  fillPolygon(scene.canvas, scene.graphics.brush, command.points);
-  drawPolyline(scene.canvas, scene.graphics.pen, command.points, true);
+  // The screens show no outline drawn in colour 0 around a filled polygon.
+  if (scene.graphics.pen.colour != 0)
+    drawPolyline(scene.canvas, scene.graphics.pen, command.points, true);
 }
 
 void polyline(Scene& scene, const Command& command) {
   drawPolyline(scene.canvas, scene.graphics.pen, command.points, false);
 }
 
-// A fill that starts among the letters of a stand-in stroke font is tried on
-// a copy first: where the stand-in's strokes do not enclose it, it would run
-// out of the letters over the screen, which BGI's own outline letters never
-// let it do, so it is left out.
+// A fill that starts among the letters of a stand-in stroke font is left
+// out where the stand-in's strokes do not enclose it: it would run out of the
+// letters over the screen, which BGI's own outline letters never let it do.
 void fill(Scene& scene, const Command& command) {
   const Point seed = pointOf(command, 0);
   Canvas& canvas = scene.canvas;
   const Colour border = colourOf(command[2]);
   const Rect* letters =
       standInTextAt(scene.text, {seed.x + canvas.origin.x, seed.y + canvas.origin.y});
-  if (letters == nullptr) {
-    floodFill(canvas, scene.graphics.brush, seed, border);
-    return;
-  }
-  auto trial = std::make_unique<Canvas>(canvas);
-  floodFill(*trial, scene.graphics.brush, seed, border);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (!letters->contains(x, y) && trial->ownerOf(x, y) != canvas.ownerOf(x, y)) return;
-    }
-  }
-  canvas = *trial;
+  if (letters != nullptr && !floodFillStaysWithin(canvas, seed, border, *letters)) return;
+  floodFill(canvas, scene.graphics.brush, seed, border);
 }
 
 constexpr std::array kBindings{

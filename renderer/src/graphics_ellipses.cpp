@@ -1,8 +1,10 @@
 // Circles, ellipses, arcs and pie slices.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "vex/draw/graphics.hpp"
@@ -64,38 +66,68 @@ const std::vector<int>& rowWidths(int radiusX, int radiusY) {
 
 // An arc's angles, counter-clockwise from `start` through `sweep` degrees.
 struct ArcRange {
-  double start;
-  double sweep;
+  double start = 0;
+  double sweep = 360;
+  // Unit vectors along the first and last angle, y up.
+  double startX = 1;
+  double startY = 0;
+  double endX = 1;
+  double endY = 0;
 
-  static ArcRange of(int start, int end) {
-    if (end - start >= 360 || start - end >= 360) return {0, 360};
-    const int from = ((start % 360) + 360) % 360;
-    const int sweep = (((end - start) % 360) + 360) % 360;
-    return {static_cast<double>(from), static_cast<double>(sweep == 0 && end != start ? 360 : sweep)};
+  static ArcRange of(int first, int last) {
+    ArcRange range;
+    if (last - first >= 360 || first - last >= 360) return range;
+    const int from = ((first % 360) + 360) % 360;
+    const int sweep = (((last - first) % 360) + 360) % 360;
+    range.start = from;
+    range.sweep = sweep == 0 && last != first ? 360 : sweep;
+    const double begin = range.start * std::numbers::pi / 180.0;
+    const double end = (range.start + range.sweep) * std::numbers::pi / 180.0;
+    range.startX = std::cos(begin);
+    range.startY = std::sin(begin);
+    range.endX = std::cos(end);
+    range.endY = std::sin(end);
+    return range;
   }
   bool full() const { return sweep >= 360; }
+  // Where row dy (y down) meets the edges of the slice, as whole x offsets
+  // rounded down: at most both radii and the centre.
+  std::size_t crossings(int dy, int radiusX, int radiusY, std::array<int, 3>& out) const {
+    std::size_t count = 0;
+    if (dy == 0) out[count++] = 0;
+    const double v = static_cast<double>(-dy) * std::max(radiusX, 1);
+    for (const auto& [x, y] : {std::pair{startX, startY}, std::pair{endX, endY}}) {
+      if (std::abs(y) < 1e-12 || v / y < 0) continue;
+      const double u = v / y * x;
+      out[count++] = static_cast<int>(std::clamp(std::floor(u / std::max(radiusY, 1)), -1e7, 1e7));
+    }
+    return count;
+  }
   // Whether the pixel at offset (dx, dy) from the centre (y down) lies on the
-  // arc: its angle is measured on the circle the ellipse is a stretch of.
+  // arc: its angle is measured on the circle the ellipse is a stretch of, and
+  // the arc's ends belong to it.
   bool contains(int dx, int dy, int radiusX, int radiusY) const {
     if (full()) return true;
-    if (dx == 0 && dy == 0) return true;
     const double u = static_cast<double>(dx) * std::max(radiusY, 1);
     const double v = static_cast<double>(-dy) * std::max(radiusX, 1);
-    double angle = std::atan2(v, u) * 180.0 / std::numbers::pi;
-    double from = angle - start;
-    while (from < 0)
-      from += 360;
-    while (from >= 360)
-      from -= 360;
-    return from <= sweep + 1e-9;
+    const double slack = 1e-9 * (std::abs(u) + std::abs(v));
+    const double afterStart = startX * v - startY * u;  // > 0: counter-clockwise of the start
+    const double beforeEnd = u * endY - v * endX;       // > 0: clockwise of the end
+    if (sweep <= 180) {
+      if (afterStart < -slack || beforeEnd < -slack) return false;
+      // Half a turn from the start is on the arc only when the arc is that long.
+      return sweep == 180 || startX * u + startY * v >= -slack || afterStart > slack;
+    }
+    return !(afterStart < -slack && beforeEnd < -slack);
   }
 };
 
-// The point of an ellipse at an angle, rounded to a pixel.
+// The point of an ellipse at an angle, rounded down to a pixel (towards the
+// bottom left), as the ends of thick arcs are.
 Point pointAt(Point centre, int radiusX, int radiusY, double degrees) {
   const double radians = degrees * std::numbers::pi / 180.0;
-  return {centre.x + static_cast<int>(std::lround(radiusX * std::cos(radians))),
-          centre.y - static_cast<int>(std::lround(radiusY * std::sin(radians)))};
+  return {centre.x + static_cast<int>(std::floor(radiusX * std::cos(radians))),
+          centre.y - static_cast<int>(std::floor(radiusY * std::sin(radians)))};
 }
 
 void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiusY,
@@ -154,19 +186,16 @@ void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, i
 }
 
 void fillEllipse(Canvas& canvas, const Brush& brush, Point centre, int radiusX, int radiusY) {
-  radiusX = std::max(radiusX, 1);
-  radiusY = std::max(radiusY, 1);
+  radiusX = std::clamp(radiusX, 1, kLargestRadius);
+  radiusY = std::clamp(radiusY, 1, kLargestRadius);
   const auto& widths = rowWidths(radiusX, radiusY);
   const int top = canvas.clip.top - canvas.origin.y;
   const int bottom = canvas.clip.bottom - canvas.origin.y;
-  for (std::size_t dy = 0; dy < widths.size(); ++dy) {
-    const int width = widths[dy];
-    for (const int y : {centre.y - static_cast<int>(dy), centre.y + static_cast<int>(dy)}) {
-      if (y < top || y > bottom || (dy == 0 && y != centre.y)) continue;
-      const int screenY = y + canvas.origin.y;
-      canvas.patternSpan(centre.x - width, centre.x + width, y,
-                         brush.pattern[static_cast<std::size_t>(screenY & 7)], brush.colour, 0);
-    }
+  for (int y = std::max(top, centre.y - radiusY); y <= std::min(bottom, centre.y + radiusY); ++y) {
+    const int width = widths[static_cast<std::size_t>(std::abs(y - centre.y))];
+    const int screenY = y + canvas.origin.y;
+    canvas.patternSpan(centre.x - width, centre.x + width, y,
+                       brush.pattern[static_cast<std::size_t>(screenY & 7)], brush.colour, 0);
   }
 }
 
@@ -179,30 +208,43 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
     return;
   }
   if (end < start) std::swap(start, end);
+  radiusX = std::clamp(radiusX, 1, kLargestRadius);
+  radiusY = std::clamp(radiusY, 1, kLargestRadius);
   const ArcRange range = ArcRange::of(start, end);
   const auto& widths = rowWidths(radiusX, radiusY);
-  const std::vector<int> halfWidths(widths);
   const int top = canvas.clip.top - canvas.origin.y;
   const int bottom = canvas.clip.bottom - canvas.origin.y;
   const int left = canvas.clip.left - canvas.origin.x;
   const int right = canvas.clip.right - canvas.origin.x;
-  for (int dy = -static_cast<int>(halfWidths.size()) + 1; dy < static_cast<int>(halfWidths.size());
-       ++dy) {
-    const int y = centre.y + dy;
-    if (y < top || y > bottom) continue;
-    const int width = halfWidths[static_cast<std::size_t>(std::abs(dy))];
+  for (int y = std::max(top, centre.y - radiusY); y <= std::min(bottom, centre.y + radiusY); ++y) {
+    const int dy = y - centre.y;
+    const int width = widths[static_cast<std::size_t>(std::abs(dy))];
     const int from = std::max(centre.x - width, left);
     const int to = std::min(centre.x + width, right);
-    const auto bits =
-        brush.pattern[static_cast<std::size_t>((y + canvas.origin.y) & 7)];
+    const auto bits = brush.pattern[static_cast<std::size_t>((y + canvas.origin.y) & 7)];
+    // Whether a pixel is in the slice changes only next to where the row
+    // meets the slice's edges; elsewhere one pixel speaks for its stretch.
+    std::array<int, 3> edges{};
+    const std::size_t edgeCount = range.crossings(dy, radiusX, radiusY, edges);
     int runStart = 0;
     bool inRun = false;
-    for (int x = from; x <= to + 1; ++x) {
-      const bool inside = x <= to && range.contains(x - centre.x, dy, radiusX, radiusY);
+    for (int x = from; x <= to;) {
+      int last = to;
+      for (std::size_t i = 0; i < edgeCount; ++i) {
+        const int edge = centre.x + edges[i];
+        if (x >= edge - 1 && x <= edge + 1) {
+          last = x;
+          break;
+        }
+        if (edge - 2 >= x) last = std::min(last, edge - 2);
+      }
+      const bool inside = range.contains(x - centre.x, dy, radiusX, radiusY);
       if (inside && !inRun) runStart = x;
       if (!inside && inRun) canvas.patternSpan(runStart, x - 1, y, bits, brush.colour, 0);
       inRun = inside;
+      x = last + 1;
     }
+    if (inRun) canvas.patternSpan(runStart, to, y, bits, brush.colour, 0);
   }
   drawEllipseArc(canvas, pen, centre, radiusX, radiusY, start, end);
   Pen solid = pen;

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-#include <cmath>
-#include <cstdlib>
 
 #include "vex/draw/graphics.hpp"
 
@@ -32,8 +30,8 @@ namespace {
 // One row of the brush across a span, in canvas coordinates.
 void brushSpan(Canvas& canvas, const Brush& brush, int x0, int x1, int y) {
   const int screenY = y + canvas.origin.y;
-  canvas.patternSpan(x0, x1, y, brush.pattern[static_cast<std::size_t>(screenY & 7)],
-                     brush.colour, 0);
+  canvas.patternSpan(x0, x1, y, brush.pattern[static_cast<std::size_t>(screenY & 7)], brush.colour,
+                     0);
 }
 
 }  // namespace
@@ -49,9 +47,11 @@ void fillRect(Canvas& canvas, const Brush& brush, Rect rect) {
 
 void fillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> points) {
   if (points.empty()) return;
-  // Each slanted edge counts on rows [low.y, high.y): a vertex shared by two
-  // edges is counted once where the outline passes through it. Horizontal
-  // edges belong to the outline; their pixels are filled.
+  // Each slanted edge crosses the rows [top, bottom) of its own: a vertex
+  // shared by two edges is counted once where the outline passes through
+  // it, and horizontal edges count on no row. A row is filled between pairs
+  // of crossings (even-odd), from the first pixel at or right of the left
+  // crossing to the last pixel at or left of the right one.
   struct Edge {
     int top;
     int bottom;  // first row past the edge
@@ -59,9 +59,14 @@ void fillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> poin
     std::int64_t run;
     std::int64_t rise;
   };
+  struct Crossing {
+    double at;
+    int floorX;
+    int ceilX;
+  };
   thread_local std::vector<Edge> edges;
   thread_local std::vector<const Edge*> active;
-  thread_local std::vector<int> crossings;
+  thread_local std::vector<Crossing> crossings;
   edges.clear();
   int top = points[0].y;
   int bottom = points[0].y;
@@ -74,68 +79,57 @@ void fillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> poin
     if (a.y == b.y) continue;
     const Point& low = a.y < b.y ? a : b;
     const Point& high = a.y < b.y ? b : a;
-    edges.push_back({low.y, high.y, low.x, std::int64_t{high.x} - low.x,
-                     std::int64_t{high.y} - low.y});
+    edges.push_back(
+        {low.y, high.y, low.x, std::int64_t{high.x} - low.x, std::int64_t{high.y} - low.y});
   }
-  std::sort(edges.begin(), edges.end(),
-            [](const Edge& a, const Edge& b) { return a.top < b.top; });
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
   const int firstRow = std::max(top, canvas.clip.top - canvas.origin.y);
   const int lastRow = std::min(bottom, canvas.clip.bottom - canvas.origin.y);
 
   active.clear();
   std::size_t next = 0;
+  while (next < edges.size() && edges[next].bottom <= firstRow)
+    ++next;
   for (int y = firstRow; y <= lastRow; ++y) {
     while (next < edges.size() && edges[next].top <= y)
       active.push_back(&edges[next++]);
     std::erase_if(active, [y](const Edge* edge) { return edge->bottom <= y; });
     crossings.clear();
-    static const int variant = getenv("FILLP") ? atoi(getenv("FILLP")) : 0;
     for (const Edge* edge : active) {
-      if (variant == 0 || variant == 3) {
-      // x at row y, rounded to the nearest pixel.
-      const std::int64_t scaled = 2 * (std::int64_t{y} - edge->top) * edge->run + edge->rise;
-      const std::int64_t twiceRise = 2 * edge->rise;
-      std::int64_t offset = scaled / twiceRise;
-      if (scaled % twiceRise != 0 && scaled < 0) --offset;
-      crossings.push_back(
-          static_cast<int>(std::clamp<std::int64_t>(edge->x + offset, -(1 << 24), 1 << 24)));
-      } else {
-        // exact x as rational: x = edge->x + (y-top)*run/rise ; store scaled by rise? use double
-        const double x = edge->x + static_cast<double>(y - edge->top) * static_cast<double>(edge->run) / static_cast<double>(edge->rise);
-        crossings.push_back(static_cast<int>(std::floor(x * 1024.0)));
+      const std::int64_t along = (std::int64_t{y} - edge->top) * edge->run;
+      std::int64_t whole = along / edge->rise;
+      std::int64_t part = along % edge->rise;
+      if (part < 0) {
+        --whole;
+        part += edge->rise;
       }
+      const std::int64_t floorX = std::clamp<std::int64_t>(edge->x + whole, -(1 << 24), 1 << 24);
+      crossings.push_back({static_cast<double>(floorX) +
+                               static_cast<double>(part) / static_cast<double>(edge->rise),
+                           static_cast<int>(floorX), static_cast<int>(floorX + (part != 0))});
     }
-    std::sort(crossings.begin(), crossings.end());
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& a, const Crossing& b) { return a.at < b.at; });
     for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      if (variant == 0 || variant == 3) brushSpan(canvas, brush, crossings[i], crossings[i + 1], y);
-      else {
-        const double a = crossings[i] / 1024.0, b = crossings[i + 1] / 1024.0;
-        int from = static_cast<int>(std::ceil(a)), to = variant == 1 ? static_cast<int>(std::floor(b)) : variant == 2 ? static_cast<int>(std::ceil(b)) - 1 : variant == 4 ? static_cast<int>(std::floor(a)) : 0;
-        if (variant == 4) { from = static_cast<int>(std::floor(a)); to = static_cast<int>(std::floor(b)); }
-        if (variant == 5) { from = static_cast<int>(std::lround(a)); to = static_cast<int>(std::lround(b)) - 1; }
-        if (variant == 6) { from = static_cast<int>(std::floor(a)); to = static_cast<int>(std::ceil(b)); }
-        if (from <= to) brushSpan(canvas, brush, from, to, y);
-      }
+      if (crossings[i].ceilX <= crossings[i + 1].floorX)
+        brushSpan(canvas, brush, crossings[i].ceilX, crossings[i + 1].floorX, y);
     }
-  }
-  static const int variant = getenv("FILLP") ? atoi(getenv("FILLP")) : 0;
-  if (variant == 0)
-  for (std::size_t i = 0; i < count; ++i) {
-    const Point& a = points[i];
-    const Point& b = points[(i + 1) % count];
-    if (a.y < firstRow || a.y > lastRow) continue;
-    if (a.y == b.y) brushSpan(canvas, brush, a.x, b.x, a.y);
-    // The bottom row's edges end there; fill where they meet it.
-    if (a.y == bottom) brushSpan(canvas, brush, a.x, a.x, a.y);
   }
 }
 
-void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border) {
+namespace {
+
+// Finds the runs of a flood fill from `seed` up to `border` and hands each to
+// `takeRun(left, right, y)` in screen coordinates; stops early, returning
+// false, when takeRun does. Painting a run does not change what is found:
+// each row's marks are taken before anything on it is painted.
+template <class TakeRun>
+bool spreadFill(const Canvas& canvas, Point seed, Colour border, TakeRun takeRun) {
   const Rect clip = canvas.clip;
   const Point origin = canvas.origin;
   const int sx = seed.x + origin.x;
   const int sy = seed.y + origin.y;
-  if (!clip.contains(sx, sy) || canvas.pixel(sx, sy) == border) return;
+  if (!clip.contains(sx, sy) || canvas.pixel(sx, sy) == border) return true;
 
   // open[] is 1 where the fill may still go: not the border colour and not
   // filled yet (so that a pattern that paints the border colour, or leaves
@@ -178,7 +172,7 @@ void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border) {
       --left;
     const int right = find(marks, at.x, clip.right, 0) - 1;
     std::memset(marks + left, 0, static_cast<std::size_t>(right - left + 1));
-    brushSpan(canvas, brush, left - origin.x, right - origin.x, at.y - origin.y);
+    if (!takeRun(left, right, at.y)) return false;
     // The fill does not pass up or down through the clip's first and last
     // columns: a region joined to another only there stays apart, as on the
     // screens.
@@ -192,6 +186,23 @@ void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border) {
         seeds.push_back({x, y});
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border) {
+  const Point origin = canvas.origin;
+  spreadFill(canvas, seed, border, [&](int left, int right, int y) {
+    brushSpan(canvas, brush, left - origin.x, right - origin.x, y - origin.y);
+    return true;
+  });
+}
+
+bool floodFillStaysWithin(const Canvas& canvas, Point seed, Colour border, Rect area) {
+  return spreadFill(canvas, seed, border, [&](int left, int right, int y) {
+    return area.contains(left, y) && area.contains(right, y);
+  });
 }
 
 }  // namespace vex::draw

@@ -79,12 +79,11 @@ void drawLine(Canvas& canvas, const Pen& pen, Point from, Point to) {
   // Lines are drawn downwards: that is where the pattern starts and which
   // way a tie between two pixels goes.
   if (from.y > to.y) std::swap(from, to);
-  const bool xMajor = std::abs(std::int64_t{to.x} - from.x) >= std::abs(std::int64_t{to.y} - from.y);
+  const bool xMajor =
+      std::abs(std::int64_t{to.x} - from.x) >= std::abs(std::int64_t{to.y} - from.y);
   const int half = pen.thickness >= 3 ? 1 : 0;
   const Rect window = reachableWindow(canvas, half);
-  const auto on = [&pen](std::int64_t step) {
-    return (pen.pattern >> (step & 15)) & 1;
-  };
+  const auto on = [&pen](std::int64_t step) { return (pen.pattern >> (step & 15)) & 1; };
   if (pen.mode == WriteMode::copy) {
     walkLine(from, to, window, [&](int x, int y, std::int64_t step) {
       if (!on(step)) return;
@@ -113,7 +112,13 @@ void drawLine(Canvas& canvas, const Pen& pen, Point from, Point to) {
 void drawRectangle(Canvas& canvas, const Pen& pen, Rect rect) {
   const std::array<Point, 4> corners{Point{rect.left, rect.top}, Point{rect.right, rect.top},
                                      Point{rect.right, rect.bottom}, Point{rect.left, rect.bottom}};
-  drawPolyline(canvas, pen, corners, true);
+  // The sides are drawn clockwise from the first corner; a side that starts
+  // at a corner outside the clip is left out, as the screens show.
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Point from = corners[i];
+    if (!canvas.clip.contains(from.x + canvas.origin.x, from.y + canvas.origin.y)) continue;
+    drawLine(canvas, pen, from, corners[(i + 1) % corners.size()]);
+  }
 }
 
 void drawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points, bool closed) {
@@ -127,8 +132,7 @@ void drawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points,
   if (closed) drawLine(canvas, pen, points.back(), points.front());
 }
 
-void drawBezier(Canvas& canvas, const Pen& pen, const std::array<Point, 4>& controls,
-                int count) {
+void drawBezier(Canvas& canvas, const Pen& pen, const std::array<Point, 4>& controls, int count) {
   if (count <= 0) return;
   Point previous = controls[0];
   for (int i = 1; i <= count; ++i) {
@@ -138,11 +142,10 @@ void drawBezier(Canvas& canvas, const Pen& pen, const std::array<Point, 4>& cont
     const double b = 3 * t * u * u;
     const double c = 3 * t * t * u;
     const double d = t * t * t;
-    const Point next{
-        static_cast<int>(std::floor(a * controls[0].x + b * controls[1].x + c * controls[2].x +
-                                     d * controls[3].x)),
-        static_cast<int>(std::floor(a * controls[0].y + b * controls[1].y + c * controls[2].y +
-                                     d * controls[3].y))};
+    const Point next{static_cast<int>(std::floor(a * controls[0].x + b * controls[1].x +
+                                                 c * controls[2].x + d * controls[3].x)),
+                     static_cast<int>(std::floor(a * controls[0].y + b * controls[1].y +
+                                                 c * controls[2].y + d * controls[3].y))};
     drawLine(canvas, pen, previous, next);
     previous = next;
   }

@@ -25,12 +25,23 @@ void check(int status) {
 }
 
 // 16 colours fit in 4 bits a pixel: two pixels a byte, the left one high.
+// `packed` has room for the scaled row, rounded up to whole bytes.
 void packRow(const std::uint8_t* source, int sourceWidth, int scale, std::uint8_t* packed) {
-  const int width = sourceWidth * scale;
-  for (int x = 0; x < width; x += 2) {
-    const std::uint8_t left = source[x / scale] & 0x0F;
-    const std::uint8_t right = x + 1 < width ? source[(x + 1) / scale] & 0x0F : 0;
-    *packed++ = static_cast<std::uint8_t>(left << 4 | right);
+  if (scale == 1) {
+    for (int x = 0; x + 1 < sourceWidth; x += 2)
+      *packed++ = static_cast<std::uint8_t>((source[x] & 0x0F) << 4 | (source[x + 1] & 0x0F));
+    if (sourceWidth % 2 != 0)
+      *packed = static_cast<std::uint8_t>((source[sourceWidth - 1] & 0x0F) << 4);
+    return;
+  }
+  std::size_t nibble = 0;  // index of the next half byte
+  for (int x = 0; x < sourceWidth; ++x) {
+    const std::uint8_t colour = source[x] & 0x0F;
+    for (int copy = 0; copy < scale; ++copy, ++nibble) {
+      std::uint8_t& byte = packed[nibble / 2];
+      byte = nibble % 2 == 0 ? static_cast<std::uint8_t>(colour << 4)
+                             : static_cast<std::uint8_t>(byte | colour);
+    }
   }
 }
 

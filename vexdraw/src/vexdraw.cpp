@@ -185,8 +185,8 @@ std::string answerWhich(const Run& run, std::string_view input, const Scene& sce
 
 // Draws one input and writes its picture or --which answer; returns why it
 // failed, or an empty string.
-std::string drawOne(const Run& run, std::string_view input, const Resources& resources,
-                    TextSink& standardOutput) {
+std::string drawOne(const Run& run, std::string_view input, std::optional<Scene>& sceneRoom,
+                    const Resources& resources, TextSink& standardOutput) {
   int fd = STDIN_FILENO;
   if (input != kStandardStream) {
     // Operands are whole argv strings, so the view ends at a NUL.
@@ -201,7 +201,8 @@ std::string drawOne(const Run& run, std::string_view input, const Resources& res
   } closer{fd};
   if (isDirectory(fd)) return "cannot open it: " + errorText(EISDIR);
 
-  const auto scene = std::make_unique<Scene>(resources);
+  // A fresh scene in the same memory for every file: no allocation, no page faults.
+  Scene* const scene = &sceneRoom.emplace(resources);
   const auto source = std::make_unique<FileSource>(fd);
   std::unique_ptr<std::FILE, FileCloser> listingFile;
   std::unique_ptr<FileSink> listing;
@@ -294,13 +295,14 @@ int runVexdraw(int argc, char** argv) {
       }};
 
   FileSink standardOutput(STDOUT_FILENO);
+  const auto sceneRoom = std::make_unique<std::optional<Scene>>();
   std::size_t failed = 0;
   for (std::size_t i = 0; i < line.operands.size(); ++i) {
     current = line.operands[i];
     console.progress(i + 1, line.operands.size(), current);
     std::string problem;
     try {
-      problem = drawOne(run, current, resources, standardOutput);
+      problem = drawOne(run, current, *sceneRoom, resources, standardOutput);
     } catch (const std::bad_alloc&) {
       problem = "out of memory";
     } catch (const std::exception& error) {
@@ -311,8 +313,8 @@ int runVexdraw(int argc, char** argv) {
       console.say(std::string(current) + ": " + problem + ".");
     }
   }
-  standardOutput.flush();
   console.clearProgress();
+  standardOutput.flush();
   if (standardOutput.failed()) {
     console.say("Could not write standard output: " + errorText(standardOutput.error()) + ".");
     return 1;

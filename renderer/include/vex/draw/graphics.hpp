@@ -82,6 +82,8 @@ int circleRadiusY(int radius);
 // Fills the area around `seed` up to pixels of colour `border` (4-connected,
 // inside the clip) with the brush.
 void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border);
+// Whether a flood fill from `seed` would keep inside `area` (screen coordinates).
+bool floodFillStaysWithin(const Canvas& canvas, Point seed, Colour border, Rect area);
 
 // A cubic Bezier curve through `count` straight segments.
 void drawBezier(Canvas& canvas, const Pen& pen, const std::array<Point, 4>& controls, int count);
