@@ -1,6 +1,7 @@
 #include "vex/draw/canvas.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vex::draw {
@@ -41,14 +42,19 @@ void Canvas::patternSpan(int x0, int x1, int y, std::uint8_t bits, Colour set, C
   x0 = std::max(x0, clip.left);
   x1 = std::min(x1, clip.right);
   if (x0 > x1) return;
-  std::array<Colour, 8> colours;
-  for (int column = 0; column < 8; ++column)
-    colours[static_cast<std::size_t>(column)] = (bits >> (7 - column)) & 1 ? set : clear;
+  // Two periods of the row, so that eight pixels from any column are one copy.
+  std::array<Colour, 16> colours;
+  for (std::size_t column = 0; column < colours.size(); ++column)
+    colours[column] = (bits >> (7 - (column & 7))) & 1 ? set : clear;
   const auto at = index(x0, y);
   const auto length = static_cast<std::size_t>(x1 - x0 + 1);
+  const Colour* period = colours.data() + (static_cast<std::size_t>(x0) & 7);
   Colour* out = pixels_.data() + at;
-  for (std::size_t i = 0; i < length; ++i)
-    out[i] = colours[(static_cast<std::size_t>(x0) + i) & 7];
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8)
+    std::memcpy(out + i, period, 8);
+  for (; i < length; ++i)
+    out[i] = period[i & 7];
   std::fill_n(owners_.data() + at, length, owner);
 }
 

@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -149,13 +150,15 @@ void loadFace(BitmapFace& face, std::span<const std::string_view> files, const F
 // file is not there, with the BGI font's measures in its own units (one
 // unit a pixel at character size 4), as the reference pictures show them:
 // how far below a top-justified text's y its baseline lies, how tall its
-// capitals are, and how wide its characters are against Hershey's.
+// capitals are, how wide its characters are against Hershey's, and how broad
+// its strokes are.
 struct StrokeFontFile {
   std::string_view chrName;
   std::string_view hersheyName;
   float top;
   float capitalHeight;
   float widthRatio;
+  float weight = 0;
 };
 constexpr std::array<StrokeFontFile, Fonts::kStrokeFontCount> kStrokeFonts{{
     {"TRIP.CHR", "rowmant.jhf", 31, 21, 0.9F},
@@ -167,20 +170,33 @@ constexpr std::array<StrokeFontFile, Fonts::kStrokeFontCount> kStrokeFonts{{
     {"TSCR.CHR", "timesi.jhf", 31, 21, 0.93F},
     {"LCOM.CHR", "timesr.jhf", 35, 21, 1.0F},
     {"EURO.CHR", "futuram.jhf", 55, 42, 0.6F},
-    {"BOLD.CHR", "timesrb.jhf", 60, 40, 0.9F},
+    // BOLD's letters are heavy condensed sans-serif outlines that screens
+    // fill: a thin sans drawn with a pen as broad as their stems.
+    {"BOLD.CHR", "futural.jhf", 60, 40, 0.8F, 6},
 }};
 
-// Brings a Hershey font to the BGI font's measures.
-void fitToBgi(StrokeFont& font, const StrokeFontFile& bgi) {
+// Brings a Hershey font to the BGI font's measures. A broad pen reaches half its width past the
+// strokes' ends, so the strokes are drawn that much smaller and further in.
+void fitToBgi(StrokeFont& font, const StrokeFontFile& bgiGiven) {
+  StrokeFontFile bgi = bgiGiven;
+  {
+    const std::string key = "VEXK_" + std::string(bgi.chrName.substr(0, 4));
+    if (const char* v = std::getenv((key + "_W").c_str())) bgi.widthRatio = std::stof(v);
+    if (const char* v = std::getenv((key + "_P").c_str())) bgi.weight = std::stof(v);
+    if (const char* v = std::getenv((key + "_T").c_str())) bgi.top = std::stof(v);
+    if (const char* v = std::getenv((key + "_C").c_str())) bgi.capitalHeight = std::stof(v);
+  }
   if (font.capitalTop <= 0) return;
-  const float scale = bgi.capitalHeight / font.capitalTop;
+  const float half = bgi.weight / 2;
+  const float scale = (bgi.capitalHeight - bgi.weight) / font.capitalTop;
   const float xScale = scale * bgi.widthRatio;
   for (StrokeFont::Move& move : font.moves) {
-    move.x *= xScale;
-    move.y *= scale;
+    move.x = move.x * xScale + half;
+    move.y = move.y * scale + half;
   }
   for (StrokeFont::Glyph& glyph : font.glyphs)
-    glyph.advance *= xScale;
+    glyph.advance = glyph.advance * xScale + bgi.weight;
+  font.weight = bgi.weight;
   // BGI's descenders reach about a third of the way from the baseline to the top.
   font.descent = bgi.top / 3;
   font.capitalTop = bgi.top;
@@ -214,7 +230,9 @@ void loadStrokeFont(StrokeFont& font, const StrokeFontFile& file, const std::str
            std::string(file.hersheyName));
     }
   }
-  const std::string path = joinPath(sources.hersheyFontsDir, file.hersheyName);
+  std::string hname(file.hersheyName);
+  if (const char* v = std::getenv(("VEXK_" + std::string(file.chrName.substr(0, 4)) + "_F").c_str())) hname = v;
+  const std::string path = joinPath(sources.hersheyFontsDir, hname);
   const std::vector<std::uint8_t> bytes = readFontFile(path);
   std::string error = bytes.empty() ? "cannot read it" : "";
   StrokeFont read;

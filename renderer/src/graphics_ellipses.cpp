@@ -146,7 +146,8 @@ void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiu
 }  // namespace
 
 int circleRadiusY(int radius) {
-  // BGI's aspect ratio for the EGA's 640x350 is 7750/10000.
+  // The EGA's pixels are taller than wide: a circle is 0.775 times as high
+  // as wide in pixels, rounded down, as the screens show.
   return std::max(radius * 31 / 40, radius > 0 ? 1 : 0);
 }
 

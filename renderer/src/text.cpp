@@ -69,6 +69,51 @@ void strokeLine(Canvas& canvas, Point from, Point to, Colour colour) {
   }
 }
 
+// A line drawn with a round pen `width` pixels across, for stand-in fonts
+// whose strokes stand for heavy letters.
+void broadStrokeLine(Canvas& canvas, Point from, Point to, int width, Colour colour) {
+  if (width <= 1) {
+    strokeLine(canvas, from, to, colour);
+    return;
+  }
+  // The pen: a disc `width` pixels across, as one span a row, with its
+  // centre pixel (or the one below right of the centre) on the line.
+  std::array<int, 64> inset{};  // how far each row starts in from the pen's box
+  const int rows = std::min(width, static_cast<int>(inset.size()));
+  const float radius = static_cast<float>(width) / 2;
+  for (int row = 0; row < rows; ++row) {
+    const float dy = static_cast<float>(row) + 0.5F - radius;
+    const float reach = std::sqrt(std::max(0.0F, radius * radius - dy * dy));
+    inset[static_cast<std::size_t>(row)] =
+        std::clamp(static_cast<int>(std::lround(radius - reach)), 0, (width - 1) / 2);
+  }
+  const int before = (width - 1) / 2;
+  const auto dab = [&](Point at) {
+    for (int row = 0; row < rows; ++row) {
+      const int in = inset[static_cast<std::size_t>(row)];
+      canvas.span(at.x - before + in, at.x - before + width - 1 - in, at.y - before + row, colour);
+    }
+  };
+  const int dx = std::abs(to.x - from.x);
+  const int dy = -std::abs(to.y - from.y);
+  const int stepX = from.x < to.x ? 1 : -1;
+  const int stepY = from.y < to.y ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    dab(from);
+    if (from.x == to.x && from.y == to.y) return;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      from.x += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      from.y += stepY;
+    }
+  }
+}
+
 // Whether a glyph box at `at`, `width` x `height`, can touch the clip.
 bool mayShow(const Canvas& canvas, Point at, int width, int height) {
   const int left = at.x + canvas.origin.x;
@@ -93,6 +138,7 @@ Point drawStrokeText(Canvas* canvas, const StrokeFont& font, int size, bool vert
                      Point at, std::string_view text) {
   const StrokeScale scale = strokeScale(size);
   const int ascent = scale.round(font.capitalTop);
+  const int penWidth = std::max(1, scale.round(font.weight));
   text = text.substr(0, kLongestText);
   float length = 0;  // along the text, in font units
   for (const char character : text)
@@ -118,7 +164,7 @@ Point drawStrokeText(Canvas* canvas, const StrokeFont& font, int size, bool vert
       // Turned a quarter left, the baseline runs upwards on the right.
       const Point point = vertical ? Point{at.x + ascent - up, at.y + extent.x - along - x}
                                    : Point{glyphAt.x + x, at.y + ascent - up};
-      if (move.draw && started) strokeLine(*canvas, previous, point, colour);
+      if (move.draw && started) broadStrokeLine(*canvas, previous, point, penWidth, colour);
       previous = point;
       started = true;
     }
@@ -164,7 +210,7 @@ void playFontStyle(Scene& scene, const Command& command) {
 // Keeps the screen area a stand-in stroke text took, with a margin for
 // strokes that reach past the measured size, and for vertical text both ways
 // along the drawing position's column.
-void rememberStandInText(Scene& scene, const FontStyle& style, Point size) {
+void rememberStandInText(Scene& scene, const FontStyle& style, const StrokeFont& font, Point size) {
   const Point at{scene.graphics.position.x + scene.canvas.origin.x,
                  scene.graphics.position.y + scene.canvas.origin.y};
   constexpr int kMargin = 4;
@@ -173,7 +219,8 @@ void rememberStandInText(Scene& scene, const FontStyle& style, Point size) {
                                          : Rect{at.x - kMargin, at.y - size.x - kMargin,
                                                 at.x + size.y + kMargin, at.y + size.x + kMargin};
   TextState& text = scene.text;
-  text.standInTexts[text.standInTextCount++ % TextState::kStandInTexts] = area;
+  text.standInTexts[text.standInTextCount++ % TextState::kStandInTexts] = {area, scene.canvas.owner,
+                                                                           font.weight > 0};
 }
 
 // RIP.TEXT draws at the drawing position and moves it past the text, as
@@ -184,7 +231,8 @@ void playText(Scene& scene, const Command& command) {
   const Point size = drawText(scene.canvas, scene.resources.fonts, style, scene.graphics.pen.colour,
                               position, command.text);
   const StrokeFont* font = scene.resources.fonts.stroke(style.font);
-  if (font != nullptr && font->standIn && size.x > 0) rememberStandInText(scene, style, size);
+  if (font != nullptr && font->standIn && size.x > 0)
+    rememberStandInText(scene, style, *font, size);
   if (style.direction == 0) position.x += size.x;
 }
 
@@ -216,10 +264,29 @@ Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view t
   return layOut(nullptr, fonts, style, 0, {0, 0}, text);
 }
 
-const Rect* standInTextAt(const TextState& text, Point screenPoint) {
+namespace {
+
+// Whether any pixel of the area was last drawn by the listing line.
+bool stillShows(const Canvas& canvas, const TextState::StandInText& text) {
+  if (text.line == 0) return true;  // drawn outside a listing: nothing to tell it by
+  const Rect& area = text.area;
+  for (int y = std::max(area.top, 0); y <= std::min(area.bottom, kWholeScreen.bottom); ++y) {
+    for (int x = std::max(area.left, 0); x <= std::min(area.right, kWholeScreen.right); ++x) {
+      if (canvas.ownerOf(x, y) == text.line) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const TextState::StandInText* standInTextAt(const TextState& text, const Canvas& canvas,
+                                            Point screenPoint) {
   const std::size_t kept = std::min(text.standInTextCount, TextState::kStandInTexts);
   for (std::size_t i = 0; i < kept; ++i) {
-    if (text.standInTexts[i].contains(screenPoint.x, screenPoint.y)) return &text.standInTexts[i];
+    const TextState::StandInText& drawn = text.standInTexts[i];
+    if (drawn.area.contains(screenPoint.x, screenPoint.y) && stillShows(canvas, drawn))
+      return &drawn;
   }
   return nullptr;
 }

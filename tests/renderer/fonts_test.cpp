@@ -217,6 +217,31 @@ TEST(StrokeFonts, HersheyStandsInAtTheBgiFontsPlaceAndSize) {
   EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "H").x, 14);  // 16 * 0.9
 }
 
+// BOLD's heavy letters are stood in for by a thin sans drawn with a pen as
+// broad as their stems (6 units): the stem still spans BGI's 40-unit
+// capitals, from y 21 to the baseline at 60, and is 6 pixels wide, with
+// rounded ends.
+TEST(StrokeFonts, HeavyBgiFontIsStoodInForWithABroadPen) {
+  const FontFolder folder;
+  const std::string jhf = hersheyWithStem();
+  folder.write("futural.jhf", Bytes(jhf.begin(), jhf.end()));
+  const draw::Resources resources{
+      draw::Fonts::load("", [](std::string_view) {}, {"/nonexistent", folder.path()}), "",
+      [](std::string_view) {}};
+  const auto scene = drawListing({"RIP.FONT.STYLE (10,0,4,0)", "RIP.TEXTXY (0,0),H"}, resources);
+  EXPECT_EQ(picture(scene->canvas, {4, 19, 13, 23}), rows({"..........",  //
+                                                           "..........",  //
+                                                           "...FFFF...",  //
+                                                           "..FFFFFF..",  //
+                                                           "..FFFFFF.."}));
+  EXPECT_EQ(picture(scene->canvas, {4, 40, 13, 40}), rows({"..FFFFFF.."}));
+  EXPECT_EQ(picture(scene->canvas, {4, 59, 13, 61}), rows({"..FFFFFF..",  //
+                                                           "...FFFF...",  //
+                                                           ".........."}));
+  // Half the pen on each side widens the letter: 16 * 34/21 * 0.8 + 6.
+  EXPECT_EQ(draw::measureText(resources.fonts, {10, 0, 4}, "H").x, 27);
+}
+
 TEST(StrokeFonts, PackagedHersheyCapitalsMatchBgi) {
   if (!fs::exists("/usr/share/hershey-fonts/rowmant.jhf"))
     GTEST_SKIP() << "hershey-fonts-data is not installed";

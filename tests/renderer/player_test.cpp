@@ -45,5 +45,49 @@ TEST(Player, FillAmongStandInLettersStaysAmongThem) {
   EXPECT_EQ(drawListing(outside, resources)->canvas.pixel(0, 0), 14);
 }
 
+// Text is also used as a texture that later drawing covers; once none of
+// its pixels show, its area bounds no fill.
+TEST(Player, FillAmongCoveredStandInLettersGoesWhereItReaches) {
+  if (!std::filesystem::exists("/usr/share/hershey-fonts"))
+    GTEST_SKIP() << "the Hershey fonts (package hershey-fonts-data) are not installed";
+  const draw::Resources resources{draw::Fonts::load("", [](std::string_view) {}), "",
+                                  [](std::string_view) {}};
+  const auto scene = drawListing(
+      {"RIP.FONT.STYLE (3,0,4,0)", "RIP.MOVE (100,100)", "RIP.TEXT O", "RIP.FILL.STYLE (1,1)",
+       "RIP.BAR (90,90,200,200)", "RIP.FILL.STYLE (1,14)", "RIP.FILL (98,98,15)"},
+      resources);
+  EXPECT_EQ(scene->canvas.pixel(0, 0), 14);
+}
+
+// A closed counter, as in "O", is filled in a thin stand-in, which draws
+// BGI's outline; a broad-pen stand-in already covers what filling BGI's
+// letters covers, so no fill starts among its letters.
+TEST(Player, NoFillAmongBroadStandInLetters) {
+  if (!std::filesystem::exists("/usr/share/hershey-fonts"))
+    GTEST_SKIP() << "the Hershey fonts (package hershey-fonts-data) are not installed";
+  const draw::Resources resources{draw::Fonts::load("", [](std::string_view) {}), "",
+                                  [](std::string_view) {}};
+  for (const auto& [style, filled] :
+       {std::pair{"RIP.FONT.STYLE (3,0,4,0)", true}, {"RIP.FONT.STYLE (10,0,4,0)", false}}) {
+    const auto letters = drawListing({style, "RIP.MOVE (100,100)", "RIP.TEXT O"}, resources);
+    // The middle of the letter's middle row is inside its counter.
+    const int row = 100 + draw::measureText(resources.fonts, letters->text.style, "O").y / 2;
+    int left = -1;
+    int right = -1;
+    for (int x = 100; x < 200; ++x) {
+      if (letters->canvas.pixel(x, row) == 0) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    ASSERT_GT(right - left, 4) << style;
+    const std::string seed =
+        "RIP.FILL (" + std::to_string((left + right) / 2) + "," + std::to_string(row) + ",15)";
+    const auto scene = drawListing(
+        {style, "RIP.MOVE (100,100)", "RIP.TEXT O", "RIP.FILL.STYLE (1,14)", seed}, resources);
+    EXPECT_EQ(scene->canvas.pixel((left + right) / 2, row), filled ? 14 : 0) << style;
+    EXPECT_EQ(scene->canvas.pixel(0, 0), 0) << style;
+  }
+}
+
 }  // namespace
 }  // namespace vex::test

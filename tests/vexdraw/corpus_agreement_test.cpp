@@ -10,9 +10,10 @@
 namespace vex::draw {
 namespace {
 
-// Measured with the default fonts; raise them as the drawing improves.
-constexpr double kMedianFloor = 0.0;
-constexpr double kLowestFloor = 0.0;
+// Set a little under the figures measured with the default fonts and no
+// icons (median 99.08 %, lowest 51.6 %); raise them as the drawing improves.
+constexpr double kMedianFloor = 0.985;
+constexpr double kLowestFloor = 0.50;
 
 TEST(CorpusAgreement, HoldsTheFloorUnderMedianAndLowest) {
   if (!std::filesystem::is_directory(VEX_CORPUS_DIR) ||

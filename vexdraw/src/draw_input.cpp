@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "vex/catalogue.hpp"
-#include "vex/decoder.hpp"
 #include "vex/draw/player.hpp"
 #include "vex/encoder.hpp"
 
@@ -81,47 +80,12 @@ class ReplaySource final : public ByteSource {
   bool headGiven_ = false;
 };
 
-// Passes the bytes on to two sinks unchanged (their line ends are CR LF already).
-class TeeSink final : public TextSink {
- public:
-  TeeSink(TextSink& first, TextSink& second) : first_(first), second_(second) {}
-
- private:
-  int drain(const char* data, std::size_t size) override {
-    for (TextSink* sink : {&first_, &second_}) {
-      for (std::size_t at = 0; at < size; at += kReserveLimit) {
-        const std::size_t piece = std::min(kReserveLimit, size - at);
-        char* room = sink->reserve(piece);
-        std::memcpy(room, data + at, piece);
-        sink->commit(room + piece);
-      }
-    }
-    return 0;
-  }
-  TextSink& first_;
-  TextSink& second_;
-};
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The listing that drawRip plays, kept text and all. It must stay the
-// decoder drawRip uses (the fuzz target holds the two pictures equal).
-void listForDrawing(ByteSource& rip, TextSink& listing) {
-  decodeRipKeepingText(rip, listing);
-}
-
 std::string drawRipscrip(ByteSource& rip, Scene& scene, TextSink* listingCopy) {
-  if (listingCopy == nullptr) {
-    drawRip(rip, scene);
-  } else {
-    PlayingSink player(scene);
-    TeeSink both(player, *listingCopy);
-    listForDrawing(rip, both);
-    both.flush();
-    player.finish();
-  }
+  drawRip(rip, scene, listingCopy);
   if (rip.error() != 0) return std::string("cannot read it: ") + std::strerror(rip.error());
   return {};
 }

@@ -78,11 +78,12 @@ std::string encodeIndexedPng(const IndexedPicture& picture, const PictureShape& 
   }
   check(spng_set_plte(png, &palette));
 
-  // Flat-coloured indexed pictures compress best unfiltered. Level 4 costs
-  // about a third of drawing a corpus screen for 8 KB a picture; the default
-  // level 6 costs as much as the drawing for 7 KB, Z_RLE gives 12 KB.
+  // Flat-coloured indexed pictures compress best unfiltered. On the corpus,
+  // level 2 takes about 0.45 ms and 10 KB a picture, two thirds of the time
+  // its drawing takes; level 4 takes 0.65 ms for 7.8 KB, nearly the drawing's
+  // time, and the default level 6 more than the drawing.
   check(spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING));
-  check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 4));
+  check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 2));
   check(spng_set_option(png, SPNG_IMG_COMPRESSION_STRATEGY, Z_DEFAULT_STRATEGY));
   check(spng_set_option(png, SPNG_ENCODE_TO_BUFFER, 1));
   check(spng_encode_image(png, nullptr, 0, SPNG_FMT_PNG,

@@ -50,6 +50,10 @@ struct StrokeFont {
   // drawn top-justified at y is at y + capitalTop.
   float capitalTop = 0;
   float descent = 0;  // how far below the baseline descenders reach
+  // The pen's width in font units; 0 draws one-pixel lines. A stand-in with
+  // thin strokes for a BGI font with heavy outlined letters is drawn with a
+  // broad pen, so that its letters cover what the filled outlines cover.
+  float weight = 0;
   // Drawn in place of a BGI font that was not given: its letters stand where
   // BGI's would, but their outlines need not close where BGI's do.
   bool standIn = false;

@@ -58,11 +58,15 @@ bool setViewport(Scene& scene, Rect viewport);
 // Drawing with a given pen or brush, for every part of the drawing. Points
 // are relative to the canvas origin.
 void drawLine(Canvas& canvas, const Pen& pen, Point from, Point to);
+// The four sides clockwise from the first corner; a side that starts at a
+// corner outside the clip is left out.
 void drawRectangle(Canvas& canvas, const Pen& pen, Rect rect);
 // Lines through the points, and back to the first when `closed`.
 void drawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points, bool closed);
 void fillRect(Canvas& canvas, const Brush& brush, Rect rect);
-// The inside of the polygon (even-odd rule), its outline included.
+// The inside of the polygon (even-odd rule): on each row from the top vertex
+// down to just above the bottom one, from the left crossing rounded up to the
+// right crossing rounded down. Draw the outline over it to close it.
 void fillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> points);
 
 // Ellipses: radii in pixels, angles in degrees counter-clockwise from 3
@@ -72,7 +76,8 @@ void fillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> poin
 void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int radiusY,
                     int start, int end);
 void fillEllipse(Canvas& canvas, const Brush& brush, Point centre, int radiusX, int radiusY);
-// A filled pie slice with its outline (arc and both radii).
+// A filled pie slice with its outline (arc and both radii), between the two
+// angles whichever comes first; equal angles give the centre pixel alone.
 void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point centre, int radiusX,
                   int radiusY, int start, int end);
 // The y radius BGI gives a circle of radius `radius` on the 640x350 screen,
@@ -80,12 +85,14 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
 int circleRadiusY(int radius);
 
 // Fills the area around `seed` up to pixels of colour `border` (4-connected,
-// inside the clip) with the brush.
+// inside the clip) with the brush. It does not pass up or down through the
+// clip's first and last columns.
 void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border);
 // Whether a flood fill from `seed` would keep inside `area` (screen coordinates).
 bool floodFillStaysWithin(const Canvas& canvas, Point seed, Colour border, Rect area);
 
-// A cubic Bezier curve through `count` straight segments.
+// A cubic Bezier curve drawn as `count` straight lines between its points at
+// t = i / count, each rounded down.
 void drawBezier(Canvas& canvas, const Pen& pen, const std::array<Point, 4>& controls, int count);
 
 }  // namespace vex::draw

@@ -54,7 +54,8 @@ class PlayingSink final : public TextSink {
 };
 
 // Draws a RIPscrip screen onto `scene`, as a client shows it once the whole
-// input has been played.
-void drawRip(ByteSource& rip, Scene& scene);
+// input has been played. The listing it plays also goes to `listingCopy`
+// where one is given, so that a pixel's owning line can be looked up.
+void drawRip(ByteSource& rip, Scene& scene, TextSink* listingCopy = nullptr);
 
 }  // namespace vex::draw

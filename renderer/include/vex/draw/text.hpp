@@ -53,16 +53,26 @@ struct TextState {
   bool privateSequence = false;  // "ESC [ ?" and the like, which change nothing shown
   bool ripCommandsOff = false;   // after "ESC [ 1 !" until "ESC [ 2 !"
 
-  // Screen areas of the latest texts drawn with a stand-in stroke font.
+  // Screen areas of the latest texts drawn with a stand-in stroke font, the
+  // listing lines that drew them, and whether the font has a broad pen.
+  struct StandInText {
+    Rect area;
+    std::uint32_t line = 0;
+    bool broad = false;
+  };
   static constexpr std::size_t kStandInTexts = 16;
-  std::array<Rect, kStandInTexts> standInTexts{};
+  std::array<StandInText, kStandInTexts> standInTexts{};
   std::size_t standInTextCount = 0;  // all drawn so far; the latest kStandInTexts are kept
 };
 
-// The area of a text drawn with a stand-in stroke font that holds a screen
-// point, or nullptr. Screens often fill BGI's outline letters one by one; a
-// fill that starts there has nothing to do with the stand-in's strokes.
-const Rect* standInTextAt(const TextState& text, Point screenPoint);
+// The text drawn with a stand-in stroke font whose area holds a screen
+// point and still shows some of that text, or nullptr. Screens often fill
+// BGI's outline letters one by one; a fill that starts there has nothing to
+// do with the stand-in's strokes. Once other drawing has covered the text
+// (screens use text as a texture and draw over it), its strokes no longer
+// bound any fill.
+const TextState::StandInText* standInTextAt(const TextState& text, const Canvas& canvas,
+                                            Point screenPoint);
 
 // Draws `text` in a font style with its top left at `at`, as RIP.TEXTXY
 // does; returns the size it takes (width and height, as drawn horizontally).
