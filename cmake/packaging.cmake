@@ -13,7 +13,11 @@ set(VEX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VEX_PACKAGE_NAME})
 # -n keeps the name and time out of the archive so builds are reproducible.
 find_program(VEX_GZIP gzip REQUIRED)
 set(vex_man_pages)
-foreach(page vexlist.1 vexpack.1 vexdraw.1)
+set(vex_pages vexlist.1 vexpack.1)
+if(VEX_DRAWING)
+  list(APPEND vex_pages vexdraw.1)
+endif()
+foreach(page ${vex_pages})
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
   add_custom_command(
     OUTPUT ${compressed}

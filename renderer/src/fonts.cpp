@@ -1,7 +1,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -150,8 +149,9 @@ void loadFace(BitmapFace& face, std::span<const std::string_view> files, const F
 // file is not there, with the BGI font's measures in its own units (one
 // unit a pixel at character size 4), as the reference pictures show them:
 // how far below a top-justified text's y its baseline lies, how tall its
-// capitals are, how wide its characters are against Hershey's, and how broad
-// its strokes are.
+// capitals are, how wide its characters are against Hershey's, how broad
+// its strokes are, and, where it differs from Hershey's, how far a
+// character's first stroke stands right of the pen (negative: as Hershey's).
 struct StrokeFontFile {
   std::string_view chrName;
   std::string_view hersheyName;
@@ -159,6 +159,7 @@ struct StrokeFontFile {
   float capitalHeight;
   float widthRatio;
   float weight = 0;
+  float leftBearing = -1;
 };
 constexpr std::array<StrokeFontFile, Fonts::kStrokeFontCount> kStrokeFonts{{
     {"TRIP.CHR", "rowmant.jhf", 31, 21, 0.9F},
@@ -171,21 +172,14 @@ constexpr std::array<StrokeFontFile, Fonts::kStrokeFontCount> kStrokeFonts{{
     {"LCOM.CHR", "timesr.jhf", 35, 21, 1.0F},
     {"EURO.CHR", "futuram.jhf", 55, 42, 0.6F},
     // BOLD's letters are heavy condensed sans-serif outlines that screens
-    // fill: a thin sans drawn with a pen as broad as their stems.
-    {"BOLD.CHR", "futural.jhf", 60, 40, 0.8F, 6},
+    // fill, starting right at the pen: a thin sans drawn with a pen as broad
+    // as their stems.
+    {"BOLD.CHR", "futural.jhf", 60, 40, 0.9F, 7, 1},
 }};
 
 // Brings a Hershey font to the BGI font's measures. A broad pen reaches half its width past the
 // strokes' ends, so the strokes are drawn that much smaller and further in.
-void fitToBgi(StrokeFont& font, const StrokeFontFile& bgiGiven) {
-  StrokeFontFile bgi = bgiGiven;
-  {
-    const std::string key = "VEXK_" + std::string(bgi.chrName.substr(0, 4));
-    if (const char* v = std::getenv((key + "_W").c_str())) bgi.widthRatio = std::stof(v);
-    if (const char* v = std::getenv((key + "_P").c_str())) bgi.weight = std::stof(v);
-    if (const char* v = std::getenv((key + "_T").c_str())) bgi.top = std::stof(v);
-    if (const char* v = std::getenv((key + "_C").c_str())) bgi.capitalHeight = std::stof(v);
-  }
+void fitToBgi(StrokeFont& font, const StrokeFontFile& bgi) {
   if (font.capitalTop <= 0) return;
   const float half = bgi.weight / 2;
   const float scale = (bgi.capitalHeight - bgi.weight) / font.capitalTop;
@@ -197,6 +191,21 @@ void fitToBgi(StrokeFont& font, const StrokeFontFile& bgiGiven) {
   for (StrokeFont::Glyph& glyph : font.glyphs)
     glyph.advance = glyph.advance * xScale + bgi.weight;
   font.weight = bgi.weight;
+  if (bgi.leftBearing >= 0) {
+    for (StrokeFont::Glyph& glyph : font.glyphs) {
+      const std::span<StrokeFont::Move> moves =
+          std::span(font.moves).subspan(glyph.first, glyph.count);
+      if (moves.empty()) continue;
+      const float left =
+          std::min_element(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
+            return a.x < b.x;
+          })->x;
+      const float shift = left - half - bgi.leftBearing;
+      for (StrokeFont::Move& move : moves)
+        move.x -= shift;
+      glyph.advance -= shift;
+    }
+  }
   // BGI's descenders reach about a third of the way from the baseline to the top.
   font.descent = bgi.top / 3;
   font.capitalTop = bgi.top;
@@ -230,9 +239,7 @@ void loadStrokeFont(StrokeFont& font, const StrokeFontFile& file, const std::str
            std::string(file.hersheyName));
     }
   }
-  std::string hname(file.hersheyName);
-  if (const char* v = std::getenv(("VEXK_" + std::string(file.chrName.substr(0, 4)) + "_F").c_str())) hname = v;
-  const std::string path = joinPath(sources.hersheyFontsDir, hname);
+  const std::string path = joinPath(sources.hersheyFontsDir, file.hersheyName);
   const std::vector<std::uint8_t> bytes = readFontFile(path);
   std::string error = bytes.empty() ? "cannot read it" : "";
   StrokeFont read;
