@@ -177,18 +177,21 @@ void polyline(Scene& scene, const Command& command) {
 // A fill that starts among the letters of a stand-in stroke font is left
 // out where the stand-in's strokes do not enclose it: it would run out of the
 // letters over the screen, which BGI's own outline letters never let it do.
-// Among broad-pen letters it is left out altogether: they already cover what
-// filling BGI's outlined letters covers, and the gaps between their strokes
-// are not holes BGI's letters have.
+// Broad-pen letters already cover what BGI's outlined letters enclose, and
+// the gaps between their strokes are not holes BGI's letters have: a fill
+// among them fills their insides, leaving an outline, as filling each of
+// BGI's letters does.
 void fill(Scene& scene, const Command& command) {
   const Point seed = pointOf(command, 0);
   Canvas& canvas = scene.canvas;
   const Colour border = colourOf(command[2]);
   const TextState::StandInText* letters =
       standInTextAt(scene.text, canvas, {seed.x + canvas.origin.x, seed.y + canvas.origin.y});
-  if (letters != nullptr &&
-      (letters->broad || !floodFillStaysWithin(canvas, seed, border, letters->area)))
+  if (letters != nullptr && letters->broad) {
+    fillInsideOf(canvas, scene.graphics.brush, letters->area, letters->line, border);
     return;
+  }
+  if (letters != nullptr && !floodFillStaysWithin(canvas, seed, border, letters->area)) return;
   floodFill(canvas, scene.graphics.brush, seed, border);
 }
 

@@ -205,4 +205,36 @@ bool floodFillStaysWithin(const Canvas& canvas, Point seed, Colour border, Rect 
   });
 }
 
+void fillInsideOf(Canvas& canvas, const Brush& brush, Rect area, std::uint32_t line,
+                  Colour border) {
+  area = {std::max(area.left, 1), std::max(area.top, 1), std::min(area.right, kScreenWidth - 2),
+          std::min(area.bottom, kScreenHeight - 2)};
+  const auto drawn = [&](int x, int y) {
+    return canvas.ownerOf(x, y) == line && canvas.pixel(x, y) == border;
+  };
+  // Runs are found before any is painted: painting takes the pixels over.
+  struct Run {
+    int left;
+    int right;
+    int y;
+  };
+  std::vector<Run> runs;
+  for (int y = area.top; y <= area.bottom; ++y) {
+    for (int x = area.left; x <= area.right; ++x) {
+      const auto inside = [&](int at) {
+        return drawn(at, y) && drawn(at - 1, y) && drawn(at + 1, y) && drawn(at, y - 1) &&
+               drawn(at, y + 1);
+      };
+      if (!inside(x)) continue;
+      const int left = x;
+      while (x + 1 <= area.right && inside(x + 1))
+        ++x;
+      runs.push_back({left, x, y});
+    }
+  }
+  const Point origin = canvas.origin;
+  for (const Run& run : runs)
+    brushSpan(canvas, brush, run.left - origin.x, run.right - origin.x, run.y - origin.y);
+}
+
 }  // namespace vex::draw

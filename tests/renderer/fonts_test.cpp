@@ -218,9 +218,8 @@ TEST(StrokeFonts, HersheyStandsInAtTheBgiFontsPlaceAndSize) {
 }
 
 // BOLD's heavy letters are stood in for by a thin sans drawn with a pen as
-// broad as their stems (6 units): the stem still spans BGI's 40-unit
-// capitals, from y 21 to the baseline at 60, and is 6 pixels wide, with
-// rounded ends.
+// broad as their stems (7 units): the stem still spans BGI's 40-unit
+// capitals, rows 20 to 59, and is 7 pixels wide, with rounded ends.
 TEST(StrokeFonts, HeavyBgiFontIsStoodInForWithABroadPen) {
   const FontFolder folder;
   const std::string jhf = hersheyWithStem();
@@ -229,17 +228,21 @@ TEST(StrokeFonts, HeavyBgiFontIsStoodInForWithABroadPen) {
       draw::Fonts::load("", [](std::string_view) {}, {"/nonexistent", folder.path()}), "",
       [](std::string_view) {}};
   const auto scene = drawListing({"RIP.FONT.STYLE (10,0,4,0)", "RIP.TEXTXY (0,0),H"}, resources);
-  EXPECT_EQ(picture(scene->canvas, {4, 19, 13, 23}), rows({"..........",  //
-                                                           "..........",  //
-                                                           "...FFFF...",  //
-                                                           "..FFFFFF..",  //
-                                                           "..FFFFFF.."}));
-  EXPECT_EQ(picture(scene->canvas, {4, 40, 13, 40}), rows({"..FFFFFF.."}));
-  EXPECT_EQ(picture(scene->canvas, {4, 59, 13, 61}), rows({"..FFFFFF..",  //
-                                                           "...FFFF...",  //
-                                                           ".........."}));
-  // Half the pen on each side widens the letter: 16 * 34/21 * 0.8 + 6.
-  EXPECT_EQ(draw::measureText(resources.fonts, {10, 0, 4}, "H").x, 27);
+  EXPECT_EQ(picture(scene->canvas, {0, 18, 10, 22}), rows({"...........",  //
+                                                           "...........",  //
+                                                           "....FFF....",  //
+                                                           "...FFFFF...",  //
+                                                           "..FFFFFFF.."}));
+  EXPECT_EQ(picture(scene->canvas, {0, 40, 10, 40}), rows({"..FFFFFFF.."}));
+  EXPECT_EQ(picture(scene->canvas, {0, 57, 10, 61}), rows({"..FFFFFFF..",  //
+                                                           "...FFFFF...",  //
+                                                           "....FFF....",  //
+                                                           "...........",  //
+                                                           "..........."}));
+  // The letter starts a unit right of the pen, and its advance keeps
+  // Hershey's right margin: 16 * 33/21 * 0.9 + 7, less the 4.66 units the
+  // letter moved left.
+  EXPECT_EQ(draw::measureText(resources.fonts, {10, 0, 4}, "H").x, 25);
 }
 
 TEST(StrokeFonts, PackagedHersheyCapitalsMatchBgi) {

@@ -59,16 +59,30 @@ TEST(Player, FillAmongCoveredStandInLettersGoesWhereItReaches) {
   EXPECT_EQ(scene->canvas.pixel(0, 0), 14);
 }
 
-// A closed counter, as in "O", is filled in a thin stand-in, which draws
-// BGI's outline; a broad-pen stand-in already covers what filling BGI's
-// letters covers, so no fill starts among its letters.
-TEST(Player, NoFillAmongBroadStandInLetters) {
+// The colours along a row, one character a run of equal pixels ("." for 0),
+// from the first pixel that is not 0 to the last.
+std::string runsAlong(const draw::Canvas& canvas, int y, int left, int right) {
+  std::string runs;
+  for (int x = left; x <= right; ++x) {
+    const char here = picture(canvas, {x, y, x, y})[0];
+    if (runs.empty() ? here != '.' : here != runs.back()) runs += here;
+  }
+  while (!runs.empty() && runs.back() == '.')
+    runs.pop_back();
+  return runs;
+}
+
+// A fill in the counter of an "O" fills the counter where the stand-in is
+// thin and draws BGI's outline. Broad-pen letters already cover what BGI's
+// outlined letters enclose: a fill among them fills the insides of their
+// strokes, leaving a one-pixel outline, and never the counter or the screen.
+TEST(Player, FillAmongBroadStandInLettersFillsTheirStrokes) {
   if (!std::filesystem::exists("/usr/share/hershey-fonts"))
     GTEST_SKIP() << "the Hershey fonts (package hershey-fonts-data) are not installed";
   const draw::Resources resources{draw::Fonts::load("", [](std::string_view) {}), "",
                                   [](std::string_view) {}};
-  for (const auto& [style, filled] :
-       {std::pair{"RIP.FONT.STYLE (3,0,4,0)", true}, {"RIP.FONT.STYLE (10,0,4,0)", false}}) {
+  for (const auto& [style, runs] :
+       {std::pair{"RIP.FONT.STYLE (3,0,4,0)", "FEF"}, {"RIP.FONT.STYLE (10,0,4,0)", "FEF.FEF"}}) {
     const auto letters = drawListing({style, "RIP.MOVE (100,100)", "RIP.TEXT O"}, resources);
     // The middle of the letter's middle row is inside its counter.
     const int row = 100 + draw::measureText(resources.fonts, letters->text.style, "O").y / 2;
@@ -84,7 +98,7 @@ TEST(Player, NoFillAmongBroadStandInLetters) {
         "RIP.FILL (" + std::to_string((left + right) / 2) + "," + std::to_string(row) + ",15)";
     const auto scene = drawListing(
         {style, "RIP.MOVE (100,100)", "RIP.TEXT O", "RIP.FILL.STYLE (1,14)", seed}, resources);
-    EXPECT_EQ(scene->canvas.pixel((left + right) / 2, row), filled ? 14 : 0) << style;
+    EXPECT_EQ(runsAlong(scene->canvas, row, 90, 210), runs) << style;
     EXPECT_EQ(scene->canvas.pixel(0, 0), 0) << style;
   }
 }

@@ -11,9 +11,9 @@ namespace vex::draw {
 namespace {
 
 // Set a little under the figures measured with the default fonts and no
-// icons (median 99.08 %, lowest 51.6 %); raise them as the drawing improves.
-constexpr double kMedianFloor = 0.985;
-constexpr double kLowestFloor = 0.50;
+// icons (median 99.20 %, lowest 57.7 %); raise them as the drawing improves.
+constexpr double kMedianFloor = 0.99;
+constexpr double kLowestFloor = 0.55;
 
 TEST(CorpusAgreement, HoldsTheFloorUnderMedianAndLowest) {
   if (!std::filesystem::is_directory(VEX_CORPUS_DIR) ||

@@ -90,6 +90,10 @@ int circleRadiusY(int radius);
 void floodFill(Canvas& canvas, const Brush& brush, Point seed, Colour border);
 // Whether a flood fill from `seed` would keep inside `area` (screen coordinates).
 bool floodFillStaysWithin(const Canvas& canvas, Point seed, Colour border, Rect area);
+// Fills with the brush the inside of what listing line `line` drew in
+// `area` (screen coordinates): its pixels whose four neighbours it drew
+// too, leaving a one-pixel outline. Only pixels of colour `border` count.
+void fillInsideOf(Canvas& canvas, const Brush& brush, Rect area, std::uint32_t line, Colour border);
 
 // A cubic Bezier curve drawn as `count` straight lines between its points at
 // t = i / count, each rounded down.
