@@ -14,15 +14,19 @@ void Canvas::clear() {
   origin = {0, 0};
 }
 
-void Canvas::span(int x0, int x1, int y, Colour colour) {
+bool Canvas::clipSpan(int& x0, int& x1, int& y) const {
   if (x0 > x1) std::swap(x0, x1);
   x0 += origin.x;
   x1 += origin.x;
   y += origin.y;
-  if (y < clip.top || y > clip.bottom) return;
+  if (y < clip.top || y > clip.bottom) return false;
   x0 = std::max(x0, clip.left);
   x1 = std::min(x1, clip.right);
-  if (x0 > x1) return;
+  return x0 <= x1;
+}
+
+void Canvas::span(int x0, int x1, int y, Colour colour) {
+  if (!clipSpan(x0, x1, y)) return;
   const auto at = index(x0, y);
   const auto length = static_cast<std::size_t>(x1 - x0 + 1);
   std::memset(pixels_.data() + at, colour, length);
@@ -34,14 +38,7 @@ void Canvas::patternSpan(int x0, int x1, int y, std::uint8_t bits, Colour set, C
     span(x0, x1, y, bits == 0x00 ? clear : set);
     return;
   }
-  if (x0 > x1) std::swap(x0, x1);
-  x0 += origin.x;
-  x1 += origin.x;
-  y += origin.y;
-  if (y < clip.top || y > clip.bottom) return;
-  x0 = std::max(x0, clip.left);
-  x1 = std::min(x1, clip.right);
-  if (x0 > x1) return;
+  if (!clipSpan(x0, x1, y)) return;
   // Two periods of the row, so that eight pixels from any column are one copy.
   std::array<Colour, 16> colours;
   for (std::size_t column = 0; column < colours.size(); ++column)

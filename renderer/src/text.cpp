@@ -46,16 +46,16 @@ void drawBitmapGlyph(Canvas& canvas, const BitmapFace& face, unsigned char code,
   }
 }
 
-// A one-pixel solid line: stroke text keeps to thin lines whatever the
-// line style, as the reference pictures show.
-void strokeLine(Canvas& canvas, Point from, Point to, Colour colour) {
+// Visits the pixels of a line from one end to the other, Bresenham's way.
+template <class Visit>
+void walkLine(Point from, Point to, Visit visit) {
   const int dx = std::abs(to.x - from.x);
   const int dy = -std::abs(to.y - from.y);
   const int stepX = from.x < to.x ? 1 : -1;
   const int stepY = from.y < to.y ? 1 : -1;
   int error = dx + dy;
   for (;;) {
-    canvas.plot(from.x, from.y, colour);
+    visit(from);
     if (from.x == to.x && from.y == to.y) return;
     const int twice = 2 * error;
     if (twice >= dy) {
@@ -67,6 +67,12 @@ void strokeLine(Canvas& canvas, Point from, Point to, Colour colour) {
       from.y += stepY;
     }
   }
+}
+
+// A one-pixel solid line: stroke text keeps to thin lines whatever the
+// line style, as the reference pictures show.
+void strokeLine(Canvas& canvas, Point from, Point to, Colour colour) {
+  walkLine(from, to, [&](Point at) { canvas.plot(at.x, at.y, colour); });
 }
 
 // A line drawn with a round pen `width` pixels across, for stand-in fonts
@@ -94,24 +100,7 @@ void broadStrokeLine(Canvas& canvas, Point from, Point to, int width, Colour col
       canvas.span(at.x - before + in, at.x - before + width - 1 - in, at.y - before + row, colour);
     }
   };
-  const int dx = std::abs(to.x - from.x);
-  const int dy = -std::abs(to.y - from.y);
-  const int stepX = from.x < to.x ? 1 : -1;
-  const int stepY = from.y < to.y ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    dab(from);
-    if (from.x == to.x && from.y == to.y) return;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      from.x += stepX;
-    }
-    if (twice <= dx) {
-      error += dx;
-      from.y += stepY;
-    }
-  }
+  walkLine(from, to, dab);
 }
 
 // Whether a glyph box at `at`, `width` x `height`, can touch the clip.

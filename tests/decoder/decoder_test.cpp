@@ -337,24 +337,12 @@ TEST(DecodeRip, CodesAreComparedExactly) {
   });
 }
 
-// Fails every hand-over and counts them.
-class FailingSink final : public TextSink {
- public:
-  int drains = 0;
-
- private:
-  int drain(const char*, std::size_t) override {
-    ++drains;
-    return ENOSPC;
-  }
-};
-
 TEST(DecodeRip, StopsReadingOnceTheOutputHasFailed) {
   std::string rip;
   for (int i = 0; i < 200000; ++i)
     rip += "|L0A0K0U14";
   MemorySource input(rip);
-  FailingSink output;
+  test::FailingSink output;
   decodeRip(input, output);
   EXPECT_TRUE(output.failed());
   EXPECT_EQ(output.drains, 1);

@@ -169,25 +169,13 @@ TEST(KeepText, TextTailsAreListedAsToday) {
   });
 }
 
-// Fails every hand-over and counts them.
-class FailingSink final : public TextSink {
- public:
-  int drains = 0;
-
- private:
-  int drain(const char*, std::size_t) override {
-    ++drains;
-    return ENOSPC;
-  }
-};
-
 TEST(KeepText, StopsReadingOnceTheOutputHasFailed) {
   for (const std::string& unit : {"|L0A0K0U14"s, "raw text \x1B[0m\r\n"s, "!|$X$\r\n"s}) {
     std::string rip = "!";
     while (rip.size() < 4000000)
       rip += unit;
     MemorySource input(rip);
-    FailingSink output;
+    test::FailingSink output;
     decodeRipKeepingText(input, output);
     EXPECT_TRUE(output.failed());
     EXPECT_EQ(output.drains, 1);

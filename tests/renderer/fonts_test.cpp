@@ -147,7 +147,7 @@ TEST(StrokeFonts, MalformedChrIsRefusedNamingTheFile) {
       {"no font header sign", [](Bytes& bytes) { bytes[kChrHeader] = '-'; }},
       {"too many characters", [](Bytes& bytes) { putWord(bytes, kChrHeader + 1, 0xFFFF); }},
       {"strokes out of the file", [](Bytes& bytes) { putWord(bytes, kChrHeader + 5, 0xF000); }},
-      {"strokes never end", [](Bytes& bytes) { bytes.resize(bytes.size() - 2); }},
+      {"strokes never end", [](Bytes& bytes) { bytes.erase(bytes.end() - 2, bytes.end()); }},
       {"glyph offset out of the file",
        [](Bytes& bytes) { putWord(bytes, kChrHeader + 16, 0x7000); }},
   };

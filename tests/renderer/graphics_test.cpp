@@ -10,20 +10,6 @@
 namespace vex::test {
 namespace {
 
-struct PictureCase {
-  std::string_view name;
-  std::vector<std::string_view> listing;
-  draw::Rect area;
-  std::string expected;
-};
-
-void expectPictures(const std::vector<PictureCase>& cases) {
-  for (const PictureCase& example : cases) {
-    const auto scene = drawListing(example.listing);
-    EXPECT_EQ(picture(scene->canvas, example.area), example.expected) << example.name;
-  }
-}
-
 // Lines step along their longer axis; a pixel exactly between two rows goes
 // to the one farther from the top end, since lines are drawn downwards.
 TEST(Graphics, LinesPickBresenhamPixels) {

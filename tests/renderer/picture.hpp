@@ -2,6 +2,8 @@
 // that a test states the picture it expects as a little bitmap.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +56,21 @@ inline std::string rows(std::initializer_list<std::string_view> lines) {
     text += '\n';
   }
   return text;
+}
+
+// One case of a table: a listing drawn, and the picture expected in an area.
+struct PictureCase {
+  std::string_view name;
+  std::vector<std::string_view> listing;
+  draw::Rect area;
+  std::string expected;
+};
+
+inline void expectPictures(const std::vector<PictureCase>& cases) {
+  for (const PictureCase& example : cases) {
+    const auto scene = drawListing(example.listing);
+    EXPECT_EQ(picture(scene->canvas, example.area), example.expected) << example.name;
+  }
 }
 
 }  // namespace vex::test

@@ -15,20 +15,6 @@
 namespace vex::test {
 namespace {
 
-struct PictureCase {
-  std::string_view name;
-  std::vector<std::string_view> listing;
-  draw::Rect area;
-  std::string expected;
-};
-
-void expectPictures(const std::vector<PictureCase>& cases) {
-  for (const PictureCase& example : cases) {
-    const auto scene = drawListing(example.listing);
-    EXPECT_EQ(picture(scene->canvas, example.area), example.expected) << example.name;
-  }
-}
-
 // Styles below: bright 15, dark 8, surface 1, corner 7 unless a case says
 // otherwise; only the flags, the bevel and the size change.
 TEST(Widgets, ButtonStylesDrawTheirEdges) {

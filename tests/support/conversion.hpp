@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,5 +72,17 @@ inline std::string decode(std::string_view rip) {
 inline std::string encode(std::string_view listing) {
   return convert(encodeListing, listing);
 }
+
+// Fails every hand-over and counts them.
+class FailingSink final : public TextSink {
+ public:
+  int drains = 0;
+
+ private:
+  int drain(const char*, std::size_t) override {
+    ++drains;
+    return ENOSPC;
+  }
+};
 
 }  // namespace vex::test

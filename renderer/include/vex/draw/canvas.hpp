@@ -109,6 +109,9 @@ class Canvas {
   std::array<std::uint8_t, 16> palette = kDefaultPalette;  // EGA colour of each index
 
  private:
+  // Turns a run relative to `origin` into screen columns x0..x1 of row y
+  // inside the clip; false when none of it is.
+  bool clipSpan(int& x0, int& x1, int& y) const;
   static std::size_t index(int x, int y) {
     return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
   }
