@@ -29,18 +29,18 @@ const OptionSpec* findOption(const CommandLineSyntax& syntax, Matches matches) {
   return nullptr;
 }
 
-bool takesValue(const OptionSpec& spec) {
-  return !spec.valueName.empty();
+bool takesValue(const OptionSpec& wanted) {
+  return !wanted.valueName.empty();
 }
 
 // Records one recognised option; false when the parse must stop there.
-bool record(ParsedCommandLine& line, const OptionSpec& spec, std::string_view value) {
-  if (spec.longName == kHelpName || spec.longName == kVersionName) {
-    line.outcome = spec.longName == kHelpName ? ParsedCommandLine::Outcome::help
-                                              : ParsedCommandLine::Outcome::version;
+bool record(ParsedCommandLine& line, const OptionSpec& wanted, std::string_view value) {
+  if (wanted.longName == kHelpName || wanted.longName == kVersionName) {
+    line.outcome = wanted.longName == kHelpName ? ParsedCommandLine::Outcome::help
+                                                : ParsedCommandLine::Outcome::version;
     return false;
   }
-  line.options.push_back({spec.longName, value});
+  line.options.push_back({wanted.longName, value});
   return true;
 }
 
@@ -52,13 +52,14 @@ ParsedCommandLine fail(ParsedCommandLine line, ParsedCommandLine::Outcome outcom
 }
 
 // The help's left column: "-o, --output=OUT" or "    --aspect".
-std::string optionColumn(const OptionSpec& spec) {
-  std::string column = spec.shortName != '\0' ? std::string{'-', spec.shortName, ',', ' '} : "    ";
+std::string optionColumn(const OptionSpec& wanted) {
+  std::string column =
+      wanted.shortName != '\0' ? std::string{'-', wanted.shortName, ',', ' '} : "    ";
   column += "--";
-  column += spec.longName;
-  if (takesValue(spec)) {
+  column += wanted.longName;
+  if (takesValue(wanted)) {
     column += '=';
-    column += spec.valueName;
+    column += wanted.valueName;
   }
   return column;
 }
@@ -104,15 +105,16 @@ ParsedCommandLine parseCommandLine(const CommandLineSyntax& syntax, int argc,
       const std::size_t equals = body.find('=');
       const std::string_view name = body.substr(0, equals);
       const std::string typed = "--" + std::string(name);
-      const OptionSpec* spec =
+      const OptionSpec* wanted =
           findOption(syntax, [&](const OptionSpec& option) { return option.longName == name; });
-      if (spec == nullptr) return fail(std::move(line), Outcome::unknownOption, typed);
+      if (wanted == nullptr) return fail(std::move(line), Outcome::unknownOption, typed);
       std::optional<std::string_view> value;
       if (equals != std::string_view::npos) value = body.substr(equals + 1);
-      if (!takesValue(*spec) && value) return fail(std::move(line), Outcome::needlessValue, typed);
-      if (takesValue(*spec) && !value) value = nextArgument();
-      if (takesValue(*spec) && !value) return fail(std::move(line), Outcome::missingValue, typed);
-      if (!record(line, *spec, value.value_or(""))) return line;
+      if (!takesValue(*wanted) && value)
+        return fail(std::move(line), Outcome::needlessValue, typed);
+      if (takesValue(*wanted) && !value) value = nextArgument();
+      if (takesValue(*wanted) && !value) return fail(std::move(line), Outcome::missingValue, typed);
+      if (!record(line, *wanted, value.value_or(""))) return line;
       continue;
     }
 
@@ -120,11 +122,11 @@ ParsedCommandLine parseCommandLine(const CommandLineSyntax& syntax, int argc,
     for (std::size_t at = 1; at < argument.size(); ++at) {
       const char letter = argument[at];
       const std::string typed{'-', letter};
-      const OptionSpec* spec =
+      const OptionSpec* wanted =
           findOption(syntax, [&](const OptionSpec& option) { return option.shortName == letter; });
-      if (spec == nullptr) return fail(std::move(line), Outcome::unknownOption, typed);
-      if (!takesValue(*spec)) {
-        if (!record(line, *spec, "")) return line;
+      if (wanted == nullptr) return fail(std::move(line), Outcome::unknownOption, typed);
+      if (!takesValue(*wanted)) {
+        if (!record(line, *wanted, "")) return line;
         continue;
       }
       std::optional<std::string_view> value;
@@ -134,7 +136,7 @@ ParsedCommandLine parseCommandLine(const CommandLineSyntax& syntax, int argc,
         value = nextArgument();
       }
       if (!value) return fail(std::move(line), Outcome::missingValue, typed);
-      if (!record(line, *spec, *value)) return line;
+      if (!record(line, *wanted, *value)) return line;
       break;
     }
   }
@@ -154,16 +156,16 @@ std::string helpText(const CommandLineSyntax& syntax) {
   std::size_t width = 0;
   for (const std::span<const OptionSpec> table :
        {syntax.options, std::span<const OptionSpec>(kStandardOptions)}) {
-    for (const OptionSpec& spec : table)
-      width = std::max(width, optionColumn(spec).size());
+    for (const OptionSpec& wanted : table)
+      width = std::max(width, optionColumn(wanted).size());
   }
   for (const std::span<const OptionSpec> table :
        {syntax.options, std::span<const OptionSpec>(kStandardOptions)}) {
-    for (const OptionSpec& spec : table) {
-      std::string column = optionColumn(spec);
+    for (const OptionSpec& wanted : table) {
+      std::string column = optionColumn(wanted);
       column.resize(width, ' ');
       text += "  " + column + "  ";
-      text += spec.help;
+      text += wanted.help;
       text += '\n';
     }
   }
