@@ -11,6 +11,7 @@
 
 #include "conversion.hpp"
 #include "files.hpp"
+#include "layers.hpp"
 #include "picture.hpp"
 #include "vex/decoder.hpp"
 
@@ -131,15 +132,7 @@ TEST(CopyListingLine, GivesTheLineWithoutItsEndWhereverTheWindowsEnd) {
 // The owners that --which reports: a filled polygon under a later line, a
 // flood fill inside an outline, and a pixel nobody drew.
 TEST(DrawInput, EveryPixelKnowsTheListingLineThatDrewItLast) {
-  const std::string listing =
-      "RIP.FILL.STYLE (1,2)\r\n"
-      "RIP.FILLED.POLYGON (3,10,10,200,10,10,200)\r\n"
-      "RIP.COLOR (14)\r\n"
-      "RIP.LINE (10,50,300,50)\r\n"
-      "RIP.COLOR (15)\r\n"
-      "RIP.RECTANGLE (300,100,400,200)\r\n"
-      "RIP.FILL (350,150,15)\r\n";
-  const Drawn drawn = drawWhole(listing);
+  const Drawn drawn = drawWhole(test::kLayers);
   ASSERT_EQ(drawn.problem, "");
   const Canvas& canvas = drawn.scene->canvas;
   EXPECT_EQ(canvas.ownerOf(40, 30), 2u);    // inside the polygon

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files.hpp"
+#include "layers.hpp"
 #include "picture.hpp"
 #include "program_runner.hpp"
 #include "vex/draw/draw_input.hpp"
@@ -21,16 +22,6 @@ const std::string kLogoListing = readFile(VEX_SAMPLES_DIR "/logo.lst");
 const std::string kLogoRip = readFile(VEX_SAMPLES_DIR "/logo.rip");
 const std::string kBanner = banner("VEXDRAW.EXE");
 const std::string kDone(kDoneMessage);
-
-// A filled polygon crossed by a later line, an outline flood-filled inside.
-const std::string kLayers =
-    "RIP.FILL.STYLE (1,2)\r\n"
-    "RIP.FILLED.POLYGON (3,10,10,200,10,10,200)\r\n"
-    "RIP.COLOR (14)\r\n"
-    "RIP.LINE (10,50,300,50)\r\n"
-    "RIP.COLOR (15)\r\n"
-    "RIP.RECTANGLE (300,100,400,200)\r\n"
-    "RIP.FILL (350,150,15)\r\n";
 
 bool isPng(const std::string& bytes) {
   return bytes.starts_with("\x89PNG\r\n\x1a\n");

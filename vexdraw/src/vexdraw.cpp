@@ -45,13 +45,7 @@ constexpr std::string_view kStandardInputName = "stdin";
 
 // A mistake in the command line: one line on standard error, status 1.
 int refuse(std::string_view what) {
-  std::string line(kSyntax.programName);
-  line += ": ";
-  line += what;
-  line += "; try '";
-  line += kSyntax.programName;
-  line += " --help'.\n";
-  writeAll(STDERR_FILENO, line);
+  writeAll(STDERR_FILENO, mistakeText(kSyntax, what));
   return 1;
 }
 

@@ -176,27 +176,28 @@ std::string versionText(const CommandLineSyntax& syntax) {
   return std::string(syntax.programName) + ' ' + versionNumber() + '\n';
 }
 
-std::string mistakeText(const CommandLineSyntax& syntax, const ParsedCommandLine& line) {
-  using Outcome = ParsedCommandLine::Outcome;
+std::string mistakeText(const CommandLineSyntax& syntax, std::string_view what) {
   std::string text(syntax.programName);
-  switch (line.outcome) {
-    case Outcome::unknownOption:
-      text += ": unknown option '" + line.offending + "'";
-      break;
-    case Outcome::missingValue:
-      text += ": option '" + line.offending + "' needs a value";
-      break;
-    case Outcome::needlessValue:
-      text += ": option '" + line.offending + "' takes no value";
-      break;
-    default:
-      text += ": command line not understood";
-      break;
-  }
+  text += ": ";
+  text += what;
   text += "; try '";
   text += syntax.programName;
   text += " --help'.\n";
   return text;
+}
+
+std::string mistakeText(const CommandLineSyntax& syntax, const ParsedCommandLine& line) {
+  using Outcome = ParsedCommandLine::Outcome;
+  switch (line.outcome) {
+    case Outcome::unknownOption:
+      return mistakeText(syntax, "unknown option '" + line.offending + "'");
+    case Outcome::missingValue:
+      return mistakeText(syntax, "option '" + line.offending + "' needs a value");
+    case Outcome::needlessValue:
+      return mistakeText(syntax, "option '" + line.offending + "' takes no value");
+    default:
+      return mistakeText(syntax, "command line not understood");
+  }
 }
 
 std::optional<int> answerStandardOptions(const CommandLineSyntax& syntax,

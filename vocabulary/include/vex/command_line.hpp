@@ -76,6 +76,8 @@ std::string helpText(const CommandLineSyntax& syntax);     // usage, summary, op
 std::string versionText(const CommandLineSyntax& syntax);  // "vexlist 1.10"
 std::string mistakeText(const CommandLineSyntax& syntax,   // one line naming `offending`
                         const ParsedCommandLine& line);    // and pointing at --help
+// The same line for a mistake a program finds itself, such as a bad value.
+std::string mistakeText(const CommandLineSyntax& syntax, std::string_view what);
 
 // Answers everything but Outcome::run: help and version on standard output
 // with status 0, a mistake on standard error with status 1. Returns the exit
