@@ -445,15 +445,17 @@ bool startsRipLineAnywhere(int byte) {
 
 class TextKeepingDecoder {
  public:
-  TextKeepingDecoder(ByteSource& input, TextSink& output)
+  TextKeepingDecoder(ByteSource& input, TextSink& output, EntryTrace* trace)
       : input_(input),
         output_(output),
+        trace_(trace),
         raw_(output, kRawKeyword),
         unknown_(output, kUnknownKeyword) {}
 
   // Each turn starts at the beginning of a line.
   void run() {
     while (!output_.failed() && input_.fill()) {
+      note();
       if (input_.peek() == '!' && !lineOfBang()) continue;
       if (rawRun()) ripLine();
     }
@@ -518,6 +520,7 @@ class TextKeepingDecoder {
   // A RIP line, entered at its first "|", up to and including its line end.
   void ripLine() {
     do {
+      note();
       input_.skip(1);  // the "|"
       command();
     } while (!output_.failed() && toNextCommand());
@@ -605,8 +608,14 @@ class TextKeepingDecoder {
     unknown_.end();
   }
 
+  // A line of text or a command begins at the input.
+  void note() {
+    if (trace_ != nullptr) trace_->entry(input_.position(), output_.written(), true);
+  }
+
   ByteSource& input_;
   TextSink& output_;
+  EntryTrace* trace_;
   KeptBytesLine raw_;
   KeptBytesLine unknown_;
 };
@@ -635,7 +644,11 @@ void decodeRip(ByteSource& input, TextSink& output) {
 }
 
 void decodeRipKeepingText(ByteSource& input, TextSink& output) {
-  TextKeepingDecoder(input, output).run();
+  TextKeepingDecoder(input, output, nullptr).run();
+}
+
+void decodeRipKeepingTextTraced(ByteSource& input, TextSink& output, EntryTrace& trace) {
+  TextKeepingDecoder(input, output, &trace).run();
 }
 
 }  // namespace vex

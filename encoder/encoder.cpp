@@ -328,14 +328,18 @@ struct Word {
 
 class Encoder {
  public:
-  Encoder(LookaheadSource& input, TextSink& output)
-      : input_(input), output_(output), reader_(input), meter_(output) {}
+  Encoder(LookaheadSource& input, TextSink& output, EntryTrace* trace)
+      : input_(input), output_(output), reader_(input), meter_(output), trace_(trace) {}
 
   void run() {
     for (;;) {
       reader_.skipWhiteSpace();
       if (output_.failed() || !input_.fill()) break;
+      const std::uint64_t wordAt = input_.position();
+      const std::uint64_t writtenBefore = output_.written();
       const Word word = readWord();
+      if (trace_ != nullptr)
+        trace_->entry(wordAt, writtenBefore, word.kind != Word::Kind::unrecognised);
       if (word.kind != Word::Kind::raw) openFirstLine();
       if (word.kind == Word::Kind::raw || word.kind == Word::Kind::unknown) {
         skipBlanks();
@@ -746,13 +750,19 @@ class Encoder {
   std::uint64_t textLength_ = 0;
   bool firstLinePending_ = true;
   std::string unknownBytes_;
+  EntryTrace* trace_;
 };
 
 }  // namespace
 
 void encodeListing(ByteSource& input, TextSink& output) {
   LookaheadSource listing(input);
-  Encoder(listing, output).run();
+  Encoder(listing, output, nullptr).run();
+}
+
+void encodeListingTraced(ByteSource& input, TextSink& output, EntryTrace& trace) {
+  LookaheadSource listing(input);
+  Encoder(listing, output, &trace).run();
 }
 
 }  // namespace vex

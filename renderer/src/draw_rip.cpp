@@ -32,13 +32,20 @@ class TeeSink final : public TextSink {
 
 }  // namespace
 
-void drawRip(ByteSource& rip, Scene& scene, TextSink* listingCopy) {
+void drawRip(ByteSource& rip, Scene& scene, TextSink* listingCopy, EntryTrace* trace) {
   PlayingSink player(scene);
+  const auto decode = [trace, &rip](TextSink& listing) {
+    if (trace == nullptr) {
+      decodeRipKeepingText(rip, listing);
+    } else {
+      decodeRipKeepingTextTraced(rip, listing, *trace);
+    }
+  };
   if (listingCopy == nullptr) {
-    decodeRipKeepingText(rip, player);
+    decode(player);
   } else {
     TeeSink both(player, *listingCopy);
-    decodeRipKeepingText(rip, both);
+    decode(both);
     both.flush();
   }
   player.finish();

@@ -79,6 +79,7 @@ void TextSink::write(std::string_view text) {
 
 void TextSink::flush() {
   if (used_ != 0 && error_ == 0) error_ = drain(buffer_, used_);
+  flushed_ += used_;
   used_ = 0;
 }
 

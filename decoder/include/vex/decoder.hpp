@@ -17,5 +17,8 @@ void decodeRip(ByteSource& input, TextSink& output);
 // line of text. Every listing line is whole. One pass, constant memory; stops
 // early once the output has failed.
 void decodeRipKeepingText(ByteSource& input, TextSink& output);
+// The same, telling `trace` where each line of text and each command begins,
+// and what had been listed before it.
+void decodeRipKeepingTextTraced(ByteSource& input, TextSink& output, EntryTrace& trace);
 
 }  // namespace vex

@@ -124,6 +124,8 @@ class TextSink {
 
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
+  // Bytes written so far, line ends counted as their two bytes.
+  std::uint64_t written() const { return flushed_ + used_; }
 
  protected:
   // Takes the bytes; returns 0 or the errno of the failed write.
@@ -131,9 +133,20 @@ class TextSink {
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
+  std::uint64_t flushed_ = 0;
   std::size_t used_ = 0;
   int error_ = 0;
   char buffer_[kBufferSize];
+};
+
+// Told where each listing entry of a conversion begins: the offset of its
+// first input byte, and how many output bytes were written before it. Tracing
+// both conversions ties each byte of a screen to the listing line it came from.
+class EntryTrace {
+ public:
+  virtual ~EntryTrace() = default;
+  // `recognised` is false for a listing word that vexpack copies as it stands.
+  virtual void entry(std::uint64_t inputOffset, std::uint64_t outputOffset, bool recognised) = 0;
 };
 
 class StringSink final : public TextSink {

@@ -55,7 +55,9 @@ class PlayingSink final : public TextSink {
 
 // Draws a RIPscrip screen onto `scene`, as a client shows it once the whole
 // input has been played. The listing it plays also goes to `listingCopy`
-// where one is given, so that a pixel's owning line can be looked up.
-void drawRip(ByteSource& rip, Scene& scene, TextSink* listingCopy = nullptr);
+// where one is given, so that a pixel's owning line can be looked up, and
+// the decoding is traced to `trace` where one is given.
+void drawRip(ByteSource& rip, Scene& scene, TextSink* listingCopy = nullptr,
+             EntryTrace* trace = nullptr);
 
 }  // namespace vex::draw

@@ -1,0 +1,39 @@
+// Drawing a listing that is being edited: packed and drawn as vexdraw draws a
+// listing file, with every pixel traced back to the line of *that* listing
+// that drew it (through RIP.TRANSLATE, raw text and words copied as they
+// stand), and the words that vexpack copies as they stand named with why.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vex/draw/scene.hpp"
+
+namespace vex::draw {
+
+// A listing word that is no keyword: vexpack writes it into the screen as it stands.
+struct CopiedWord {
+  std::uint32_t line;    // counted from 1
+  std::uint32_t column;  // bytes from the line's start
+  std::uint32_t length;
+  std::string reason;
+};
+
+struct TracedDrawing {
+  std::string packed;  // the RIPscrip that vexpack writes for the listing
+  // For each line of the listing that was played (Canvas::ownerOf's
+  // numbering, index 0 standing for nobody), the listing line it came from.
+  std::vector<std::uint32_t> sourceLine;
+  std::vector<CopiedWord> copiedWords;
+
+  std::uint32_t sourceOf(std::uint32_t owner) const {
+    return owner < sourceLine.size() ? sourceLine[owner] : 0;
+  }
+};
+
+// Packs `listing` (CR LF line ends, as vexpack reads them) and draws it onto `scene`.
+TracedDrawing drawListingTraced(std::string_view listing, Scene& scene);
+
+}  // namespace vex::draw

@@ -1,0 +1,90 @@
+// The project's decoder, encoder and drawing, compiled to WebAssembly, as
+// plain JavaScript calls. Texts are byte strings: one character a byte
+// (char code = byte value), so that every listing and screen survives exactly.
+
+import createVexCore from './vex-core.js';
+
+export const WIDTH = 640;
+export const HEIGHT = 350;
+
+export function bytesToText(bytes) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+  }
+  return text;
+}
+
+export function textToBytes(text) {
+  const bytes = new Uint8Array(text.length);
+  for (let at = 0; at < text.length; at++) bytes[at] = text.charCodeAt(at) & 0xff;
+  return bytes;
+}
+
+export async function loadVex(options = {}) {
+  const core = await createVexCore(options);
+
+  // Copies `bytes` into the module, calls `run(pointer, size)`, frees them.
+  function withBytes(bytes, run) {
+    const pointer = core._malloc(Math.max(bytes.length, 1));
+    core.HEAPU8.set(bytes, pointer);
+    try {
+      return run(pointer, bytes.length);
+    } finally {
+      core._free(pointer);
+    }
+  }
+  // The bytes of the call's result, copied out of the module.
+  function resultAt(pointer) {
+    return core.HEAPU8.slice(pointer, pointer + core._vex_result_size());
+  }
+
+  function notes() {
+    const text = bytesToText(resultAt(core._vex_notes()));
+    return text.split('\n').filter(Boolean).map((row) => {
+      const [line, column, length, ...reason] = row.split('\t');
+      return { line: +line, column: +column, length: +length, reason: reason.join('\t') };
+    });
+  }
+
+  // The drawing just made, taken out of the module.
+  function drawing(listingText) {
+    const pixels = WIDTH * HEIGHT;
+    const rgba = new Uint8ClampedArray(core.HEAPU8.buffer, core._vex_rgba(), pixels * 4).slice();
+    const owners = new Uint32Array(core.HEAPU8.buffer, core._vex_owners(), pixels).slice();
+    const copied = notes().map((note) => {
+      const lineText = listingText === undefined ? '' : lineAt(listingText, note.line);
+      return { ...note, word: lineText.substr(note.column, note.length) };
+    });
+    const png = resultAt(core._vex_png());
+    return { width: WIDTH, height: HEIGHT, rgba, owners, notes: copied, png: () => png.slice() };
+  }
+
+  return {
+    list(bytes) {
+      return bytesToText(withBytes(bytes, (pointer, size) => resultAt(core._vex_list(pointer, size))));
+    },
+    pack(listing) {
+      return withBytes(textToBytes(listing), (pointer, size) => resultAt(core._vex_pack(pointer, size)));
+    },
+    drawRip(bytes) {
+      withBytes(bytes, (pointer, size) => core._vex_draw_file(pointer, size));
+      return drawing(bytesToText(bytes));
+    },
+    drawListing(listing) {
+      withBytes(textToBytes(listing), (pointer, size) => core._vex_draw_listing(pointer, size));
+      return drawing(listing);
+    },
+  };
+}
+
+// Line `number` (from 1) of a text, without its line end.
+function lineAt(text, number) {
+  let start = 0;
+  for (let line = 1; line < number; line++) {
+    start = text.indexOf('\n', start) + 1;
+    if (start === 0) return '';
+  }
+  const end = text.indexOf('\n', start);
+  return text.slice(start, end < 0 ? text.length : end).replace(/\r$/, '');
+}
