@@ -443,6 +443,8 @@ bool startsRipLineAnywhere(int byte) {
   return byte == 0x01 || byte == 0x02;
 }
 
+// Traced or not: vexlist -k, which keeps no trace, is compiled without one to check.
+template <bool kTraced>
 class TextKeepingDecoder {
  public:
   TextKeepingDecoder(ByteSource& input, TextSink& output, EntryTrace* trace)
@@ -610,7 +612,7 @@ class TextKeepingDecoder {
 
   // A line of text or a command begins at the input.
   void note() {
-    if (trace_ != nullptr) trace_->entry(input_.position(), output_.written(), true);
+    if constexpr (kTraced) trace_->entry(input_.position(), output_.written(), true);
   }
 
   ByteSource& input_;
@@ -644,11 +646,11 @@ void decodeRip(ByteSource& input, TextSink& output) {
 }
 
 void decodeRipKeepingText(ByteSource& input, TextSink& output) {
-  TextKeepingDecoder(input, output, nullptr).run();
+  TextKeepingDecoder<false>(input, output, nullptr).run();
 }
 
 void decodeRipKeepingTextTraced(ByteSource& input, TextSink& output, EntryTrace& trace) {
-  TextKeepingDecoder(input, output, &trace).run();
+  TextKeepingDecoder<true>(input, output, &trace).run();
 }
 
 }  // namespace vex

@@ -326,6 +326,9 @@ struct Word {
   const RipCommand* command = nullptr;
 };
 
+// Traced or not: the untraced encoder, which every run of vexpack uses, is
+// compiled without a trace to check.
+template <bool kTraced>
 class Encoder {
  public:
   Encoder(LookaheadSource& input, TextSink& output, EntryTrace* trace)
@@ -335,11 +338,12 @@ class Encoder {
     for (;;) {
       reader_.skipWhiteSpace();
       if (output_.failed() || !input_.fill()) break;
-      const std::uint64_t wordAt = input_.position();
-      const std::uint64_t writtenBefore = output_.written();
-      const Word word = readWord();
-      if (trace_ != nullptr)
-        trace_->entry(wordAt, writtenBefore, word.kind != Word::Kind::unrecognised);
+      Word word;
+      if constexpr (kTraced) {
+        word = readTracedWord();
+      } else {
+        word = readWord();
+      }
       if (word.kind != Word::Kind::raw) openFirstLine();
       if (word.kind == Word::Kind::raw || word.kind == Word::Kind::unknown) {
         skipBlanks();
@@ -379,6 +383,14 @@ class Encoder {
     if (!firstLinePending_) return;
     firstLinePending_ = false;
     meter_.openFirstLine();
+  }
+
+  Word readTracedWord() {
+    const std::uint64_t wordAt = input_.position();
+    const std::uint64_t writtenBefore = output_.written();
+    const Word word = readWord();
+    trace_->entry(wordAt, writtenBefore, word.kind != Word::Kind::unrecognised);
+    return word;
   }
 
   // Reads the word at the input. A word that names nothing is written out at
@@ -757,12 +769,12 @@ class Encoder {
 
 void encodeListing(ByteSource& input, TextSink& output) {
   LookaheadSource listing(input);
-  Encoder(listing, output, nullptr).run();
+  Encoder<false>(listing, output, nullptr).run();
 }
 
 void encodeListingTraced(ByteSource& input, TextSink& output, EntryTrace& trace) {
   LookaheadSource listing(input);
-  Encoder(listing, output, &trace).run();
+  Encoder<true>(listing, output, &trace).run();
 }
 
 }  // namespace vex

@@ -2,6 +2,8 @@
 // look like one. No crash, no sanitizer report, no leak; the same picture
 // whether the input is read whole or through a pipe; every pixel's owner a
 // line of the listing that was played; the PNG reads back as the canvas.
+// Drawn as a listing being edited, every pixel traces to a line of it and the
+// picture is vexdraw's.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "vex/draw/draw_input.hpp"
 #include "vex/draw/player.hpp"
 #include "vex/draw/png.hpp"
+#include "vex/draw/traced_drawing.hpp"
 
 namespace {
 
@@ -29,16 +32,22 @@ std::uint32_t countLines(std::string_view listing) {
   return lines + (!listing.empty() && !listing.ends_with('\n'));
 }
 
-bool samePicture(const Scene& a, const Scene& b) {
+bool samePixels(const Scene& a, const Scene& b) {
   for (int y = 0; y < vex::draw::kScreenHeight; ++y) {
     for (int x = 0; x < vex::draw::kScreenWidth; ++x) {
-      if (a.canvas.pixel(x, y) != b.canvas.pixel(x, y) ||
-          a.canvas.ownerOf(x, y) != b.canvas.ownerOf(x, y)) {
-        return false;
-      }
+      if (a.canvas.pixel(x, y) != b.canvas.pixel(x, y)) return false;
     }
   }
   return a.canvas.palette == b.canvas.palette;
+}
+
+bool samePicture(const Scene& a, const Scene& b) {
+  for (int y = 0; y < vex::draw::kScreenHeight; ++y) {
+    for (int x = 0; x < vex::draw::kScreenWidth; ++x) {
+      if (a.canvas.ownerOf(x, y) != b.canvas.ownerOf(x, y)) return false;
+    }
+  }
+  return samePixels(a, b);
 }
 
 }  // namespace
@@ -66,12 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(whole->canvas.ownerOf(x, y) <= lines, "a pixel's owner is no line of the listing");
   }
 
+  const bool isListing =
+      vex::draw::inputKind(input.substr(0, 4096)) == vex::draw::InputKind::listing;
   // A listing is RIPscrip too for a client that is sent it: it must draw as such.
-  if (vex::draw::inputKind(input.substr(0, 4096)) == vex::draw::InputKind::listing) {
+  if (isListing) {
     auto asRip = std::make_unique<Scene>(resources());
     vex::MemorySource source(input);
     vex::draw::drawRip(source, *asRip);
   }
+
+  auto edited = std::make_unique<Scene>(resources());
+  const vex::draw::TracedDrawing traced = vex::draw::drawListingTraced(input, *edited);
+  if (isListing) require(samePixels(*whole, *edited), "the traced drawing is not vexdraw's");
+  const std::uint32_t inputLines = countLines(input);
+  for (int y = 0; y < vex::draw::kScreenHeight; ++y) {
+    for (int x = 0; x < vex::draw::kScreenWidth; ++x) {
+      require(traced.sourceOf(edited->canvas.ownerOf(x, y)) <= inputLines,
+              "a pixel traces to no line of the edited listing");
+    }
+  }
+  for (const vex::draw::CopiedWord& word : traced.copiedWords)
+    require(word.line >= 1 && word.line <= inputLines && word.length > 0,
+            "a copied word is misplaced");
 
   // The picture reads back as the canvas, in whatever palette the input left.
   if (size % 4 == 0) {
