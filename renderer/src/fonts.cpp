@@ -150,8 +150,13 @@ void loadFace(BitmapFace& face, std::span<const std::string_view> files, const F
 // unit a pixel at character size 4), as the reference pictures show them:
 // how far below a top-justified text's y its baseline lies, how tall its
 // capitals are, how wide its characters are against Hershey's, how broad
-// its strokes are, and, where it differs from Hershey's, how far a
-// character's first stroke stands right of the pen (negative: as Hershey's).
+// its strokes are, where it differs from Hershey's, how far a character's
+// first stroke stands right of the pen (negative: as Hershey's), where it
+// is not the capitals' height, the height a button centres its label by,
+// how wide its space is against the stand-in's, how far right of the
+// stand-in's its strokes stand (negative: left), and which of the
+// stand-in's coordinates are scaled dropping the fraction as BGI scales its
+// own (where that puts its strokes nearer BGI's).
 struct StrokeFontFile {
   std::string_view chrName;
   std::string_view hersheyName;
@@ -160,21 +165,83 @@ struct StrokeFontFile {
   float widthRatio;
   float weight = 0;
   float leftBearing = -1;
+  float labelHeight = 0;
+  float spaceRatio = 1;
+  float shift = 0;
+  bool truncatesX = false;
+  bool truncatesY = false;
 };
 constexpr std::array<StrokeFontFile, Fonts::kStrokeFontCount> kStrokeFonts{{
-    {"TRIP.CHR", "rowmant.jhf", 31, 21, 0.9F},
-    {"LITT.CHR", "futural.jhf", 9, 6, 1.15F},
-    {"SANS.CHR", "futural.jhf", 32, 21, 1.0F},
-    {"GOTH.CHR", "gothiceng.jhf", 31, 21, 0.87F},
-    {"SCRI.CHR", "scripts.jhf", 31, 21, 1.0F},
-    {"SIMP.CHR", "rowmans.jhf", 32, 21, 1.0F},
-    {"TSCR.CHR", "timesi.jhf", 31, 21, 0.93F},
-    {"LCOM.CHR", "timesr.jhf", 35, 21, 1.0F},
-    {"EURO.CHR", "futuram.jhf", 55, 42, 0.6F},
+    {.chrName = "TRIP.CHR",
+     .hersheyName = "rowmant.jhf",
+     .top = 31,
+     .capitalHeight = 21,
+     .widthRatio = 0.891F,
+     .spaceRatio = 0.9F,
+     .shift = -1,
+     .truncatesX = true,
+     .truncatesY = true},
+    {.chrName = "LITT.CHR",
+     .hersheyName = "futural.jhf",
+     .top = 9,
+     .capitalHeight = 6,
+     .widthRatio = 1.15F},
+    {.chrName = "SANS.CHR",
+     .hersheyName = "futural.jhf",
+     .top = 32,
+     .capitalHeight = 21,
+     .widthRatio = 1.0F,
+     .spaceRatio = 0.8F,
+     .truncatesY = true},
+    {.chrName = "GOTH.CHR",
+     .hersheyName = "gothiceng.jhf",
+     .top = 32,
+     .capitalHeight = 21,
+     .widthRatio = 0.87F,
+     .truncatesY = true},
+    {.chrName = "SCRI.CHR",
+     .hersheyName = "scripts.jhf",
+     .top = 31,
+     .capitalHeight = 21,
+     .widthRatio = 1.0F,
+     .spaceRatio = 1.1F,
+     .truncatesX = true,
+     .truncatesY = true},
+    {.chrName = "SIMP.CHR",
+     .hersheyName = "rowmans.jhf",
+     .top = 32,
+     .capitalHeight = 21,
+     .widthRatio = 1.0F,
+     .truncatesY = true},
+    {.chrName = "TSCR.CHR",
+     .hersheyName = "timesi.jhf",
+     .top = 30.5F,
+     .capitalHeight = 21,
+     .widthRatio = 0.93F,
+     .labelHeight = 23.5F,
+     .truncatesY = true},
+    {.chrName = "LCOM.CHR",
+     .hersheyName = "timesr.jhf",
+     .top = 35,
+     .capitalHeight = 21,
+     .widthRatio = 1.0F,
+     .labelHeight = 18},
+    {.chrName = "EURO.CHR",
+     .hersheyName = "futuram.jhf",
+     .top = 55,
+     .capitalHeight = 42,
+     .widthRatio = 0.6F,
+     .truncatesY = true},
     // BOLD's letters are heavy condensed sans-serif outlines that screens
     // fill, starting right at the pen: a thin sans drawn with a pen as broad
     // as their stems.
-    {"BOLD.CHR", "futural.jhf", 60, 40, 0.9F, 7, 1},
+    {.chrName = "BOLD.CHR",
+     .hersheyName = "futural.jhf",
+     .top = 60,
+     .capitalHeight = 40,
+     .widthRatio = 0.9F,
+     .weight = 7,
+     .leftBearing = 1},
 }};
 
 // Brings a Hershey font to the BGI font's measures. A broad pen reaches half its width past the
@@ -209,6 +276,12 @@ void fitToBgi(StrokeFont& font, const StrokeFontFile& bgi) {
   // BGI's descenders reach about a third of the way from the baseline to the top.
   font.descent = bgi.top / 3;
   font.capitalTop = bgi.top;
+  font.labelHeight = bgi.labelHeight > 0 ? bgi.labelHeight : bgi.capitalHeight;
+  font.glyphs[' '].advance *= bgi.spaceRatio;
+  for (StrokeFont::Move& move : font.moves)
+    move.x += bgi.shift;
+  font.truncatesX = bgi.truncatesX;
+  font.truncatesY = bgi.truncatesY;
 }
 
 // A case-insensitive look for NAME in a directory listing is not worth a

@@ -84,6 +84,7 @@ bool readChr(std::span<const std::uint8_t> bytes, StrokeFont& font, std::string&
 
   StrokeFont read;
   read.capitalTop = static_cast<float>(capitalTop - baseline);
+  read.labelHeight = read.capitalTop;
   read.descent = static_cast<float>(std::max(0, baseline - descender));
   for (std::size_t i = 0; i < charCount && firstChar + i < read.glyphs.size(); ++i) {
     StrokeFont::Glyph& glyph = read.glyphs[firstChar + i];
@@ -175,6 +176,8 @@ bool readJhf(std::string_view text, StrokeFont& font, std::string& error) {
   for (StrokeFont::Move& move : read.moves)
     move.y = baselineSum - move.y;
   read.capitalTop = capitalTop;
+  read.labelHeight = capitalTop;
+  read.truncatesX = read.truncatesY = false;
   font = std::move(read);
   return true;
 }

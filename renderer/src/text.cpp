@@ -114,6 +114,7 @@ bool mayShow(const Canvas& canvas, Point at, int width, int height) {
 struct StrokeScale {
   float factor;
   int round(float units) const { return static_cast<int>(std::lround(units * factor)); }
+  int truncate(float units) const { return static_cast<int>(units * factor); }
 };
 
 StrokeScale strokeScale(int size) {
@@ -148,8 +149,8 @@ Point drawStrokeText(Canvas* canvas, const StrokeFont& font, int size, bool vert
     Point previous{0, 0};
     bool started = false;  // a glyph's first line starts where its first move put the pen
     for (const StrokeFont::Move& move : font.strokes(code)) {
-      const int x = scale.round(move.x);
-      const int up = scale.round(move.y);
+      const int x = font.truncatesX ? scale.truncate(move.x) : scale.round(move.x);
+      const int up = font.truncatesY ? scale.truncate(move.y) : scale.round(move.y);
       // Turned a quarter left, the baseline runs upwards on the right.
       const Point point = vertical ? Point{at.x + ascent - up, at.y + extent.x - along - x}
                                    : Point{glyphAt.x + x, at.y + ascent - up};
@@ -251,6 +252,14 @@ Point drawText(Canvas& canvas, const Fonts& fonts, const FontStyle& style, Colou
 
 Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view text) {
   return layOut(nullptr, fonts, style, 0, {0, 0}, text);
+}
+
+std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style) {
+  const StrokeFont* font = fonts.stroke(style.font);
+  if (font == nullptr) return std::nullopt;
+  const StrokeScale scale = strokeScale(style.size);
+  // The height is scaled as BGI scales, dropping the fraction.
+  return LabelRows{scale.truncate(font->labelHeight), scale.round(font->capitalTop)};
 }
 
 namespace {

@@ -27,6 +27,8 @@ constexpr std::array<Colour, 8> kAnsiColours{0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr Colour kDefaultForeground = 7;  // after ESC [ 0 m
 
+constexpr unsigned char kEndOfFile = 0x1A;  // ^Z
+
 const CellFont& cellFont(const TextWindow& window) {
   return kCellFonts[static_cast<std::size_t>(std::clamp(window.font, 0, 4))];
 }
@@ -120,6 +122,10 @@ class TextWindowPlayer {
 void TextWindowPlayer::play(std::string_view bytes) {
   for (const char character : bytes) {
     const auto byte = static_cast<unsigned char>(character);
+    if (text_.ansi == AnsiState::endOfFile) {
+      text_.ansi = AnsiState::text;
+      print(kEndOfFile);
+    }
     switch (text_.ansi) {
       case AnsiState::text:
         if (byte < 0x20) {
@@ -138,8 +144,8 @@ void TextWindowPlayer::play(std::string_view bytes) {
         // ANSI music ("ESC [ M ..." up to SO) is played, not shown.
         if (byte == 0x0E) text_.ansi = AnsiState::text;
         break;
-      case AnsiState::ended:
-        return;
+      case AnsiState::endOfFile:
+        break;  // handled before the switch
     }
   }
 }
@@ -165,8 +171,8 @@ void TextWindowPlayer::control(unsigned char byte) {
     case 0x1B:
       text_.ansi = AnsiState::escape;
       break;
-    case 0x1A:
-      text_.ansi = AnsiState::ended;
+    case kEndOfFile:
+      text_.ansi = AnsiState::endOfFile;
       break;
     default:
       break;  // bell and the other controls show nothing
@@ -187,11 +193,17 @@ void TextWindowPlayer::print(unsigned char code) {
     const int left = area.left + text_.cursor.x * font.width;
     const int top = area.top + text_.cursor.y * font.height;
     const int columnShift = font.width == 16 ? 1 : 0;
+    // A glyph's own pixels go over what is there, as BGI draws bitmap text;
+    // only a background other than black fills the rest of its cell.
+    const bool opaque = text_.background != 0;
     for (int y = 0; y < font.height; ++y) {
       const std::uint8_t bits = face.row(code, std::min(y, face.height - 1));
       for (int x = 0; x < font.width; ++x) {
-        const bool set = (bits & (0x80 >> (x >> columnShift))) != 0;
-        scene_.canvas.plot(left + x, top + y, set ? text_.foreground : text_.background);
+        if ((bits & (0x80 >> (x >> columnShift))) != 0) {
+          scene_.canvas.plot(left + x, top + y, text_.foreground);
+        } else if (opaque) {
+          scene_.canvas.plot(left + x, top + y, text_.background);
+        }
       }
     }
   }

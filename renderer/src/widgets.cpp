@@ -115,11 +115,15 @@ void drawLabel(Scene& scene, const ButtonStyle& style, const Button& button, std
   const FontStyle& font = scene.text.style;
   const Point size = measureText(fonts, font, label);
   const Rect& face = button.face;
-  // Centring works on the span from the face's left to one past its right,
-  // and places the label one row below the exact middle, as clients do.
+  // Centring works on the span from the face's left to one past its right.
+  // A bitmap label stands one row below the exact middle, as clients do;
+  // a stroke label has its baseline half its font's label height below the
+  // middle.
   const int width = face.right + 1 - face.left;
   const int height = face.bottom + 1 - face.top;
   Point at{face.left + (width - size.x) / 2, face.top + (height - size.y) / 2 + 1};
+  if (const auto rows = strokeLabelRows(fonts, font))
+    at.y = face.top + (height + rows->height) / 2 - rows->baseline;
   if (style.flags2 & button_flag2::kLeftJustify) {
     at.x = face.left;
   } else if (style.flags2 & button_flag2::kRightJustify) {

@@ -50,7 +50,7 @@ void putWord(Bytes& bytes, std::size_t at, std::size_t value) {
 }
 
 // A Borland stroke font with the one character 'L': from (0,10) down to the
-// baseline and 5 to the right, capitals 10 high, advance 7.
+// baseline and 5 to the right, capitals 10 high, descenders 8 deep, advance 7.
 constexpr std::size_t kChrHeader = 0x80;
 Bytes lStrokeFont() {
   const std::string preamble =
@@ -65,7 +65,7 @@ Bytes lStrokeFont() {
   bytes[kChrHeader + 4] = 'L';             // the first character
   putWord(bytes, kChrHeader + 5, 16 + 3);  // strokes after the offset and width tables
   bytes[kChrHeader + 8] = 10;              // origin to capital top
-  bytes[kChrHeader + 10] = 0xFE;           // origin to descender: -2
+  bytes[kChrHeader + 10] = 0xF8;           // origin to descender: -8
   const Bytes tables{0, 0, 7};             // offset 0, width 7
   const Bytes strokes{0x80, 10, 0x80, 0x80, 0x85, 0x80, 0, 0};  // move, draw, draw, end
   bytes.insert(bytes.end(), tables.begin(), tables.end());
@@ -127,9 +127,58 @@ TEST(StrokeFonts, WellFormedChrIsDrawnAtBgiSizes) {
                                                         ".FFFFFFFF.",
                                                         "..........",
                                                     }));
+  // Size 3 is 3/4 and, as BGI scales, drops the fraction: capitals 7 high
+  // (not 7.5 rounded up), the foot 3 long, on the baseline 8 below y.
+  const auto threeQuarters =
+      drawListing({"RIP.FONT.STYLE (1,0,3,0)", "RIP.TEXTXY (10,10),L"}, resources);
+  EXPECT_EQ(picture(threeQuarters->canvas, {9, 10, 14, 19}), rows({
+                                                                 "......",
+                                                                 ".F....",
+                                                                 ".F....",
+                                                                 ".F....",
+                                                                 ".F....",
+                                                                 ".F....",
+                                                                 ".F....",
+                                                                 ".F....",
+                                                                 ".FFFF.",
+                                                                 "......",
+                                                             }));
   EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 1}, "LL").x, 8);  // 14 * 3/5
   // Characters the font lacks take no room.
   EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "LxL").x, 14);
+}
+
+// A button centres a stroke label's capitals: the baseline goes half the
+// capitals' height below the middle of the face. The face here is 31x20 at
+// (10,10); 'L' is 7 wide with capitals 10 high, so its baseline is on row
+// 10 + (20 + 10) / 2 = 25 and its stem at x 10 + (31 - 7) / 2 = 22.
+TEST(StrokeFonts, ButtonCentresAStrokeLabelsCapitals) {
+  const FontFolder folder;
+  folder.write("TRIP.CHR", lStrokeFont());
+  const draw::Resources resources{draw::Fonts::load(
+                                      folder.path(), [](std::string_view) {}, kNoPackagedFonts),
+                                  "", [](std::string_view) {}};
+  const auto scene = drawListing(
+      {"RIP.FONT.STYLE (1,0,4,0)", "RIP.BUTTON.STYLE (0,0,2,0,256,0,15,0,15,8,7,0,0,15,7,0,0,0)",
+       "RIP.BUTTON (10,10,41,30,0,0,0)<>L"},
+      resources);
+  EXPECT_EQ(picture(scene->canvas, {21, 13, 28, 27}), rows({
+                                                          "77777777",
+                                                          "77777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7F777777",
+                                                          "7FFFFFF7",
+                                                          "77777777",
+                                                          "77777777",
+                                                      }));
 }
 
 TEST(StrokeFonts, MalformedChrIsRefusedNamingTheFile) {
@@ -207,14 +256,15 @@ TEST(StrokeFonts, HersheyStandsInAtTheBgiFontsPlaceAndSize) {
   ASSERT_NE(resources.fonts.stroke(1), nullptr);
   EXPECT_TRUE(warnings.mention("LITT.CHR"));  // the other Hershey files are missing here
   // TRIP's capitals are 21 high with the baseline 31 below a top-justified y,
-  // and its letters are 0.9 of Hershey's width: the stem at x 4, y 10 to 31.
+  // and its letters are 0.891 of Hershey's width and a unit further left:
+  // the stem at x 2 (2.56, the fraction dropped as BGI drops it), y 10 to 31.
   const auto scene = drawListing({"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (0,0),H"}, resources);
   for (int y = 0; y < 40; ++y) {
-    EXPECT_EQ(scene->canvas.pixel(4, y), y >= 10 && y <= 31 ? 15 : 0) << y;
+    EXPECT_EQ(scene->canvas.pixel(2, y), y >= 10 && y <= 31 ? 15 : 0) << y;
+    EXPECT_EQ(scene->canvas.pixel(1, y), 0) << y;
     EXPECT_EQ(scene->canvas.pixel(3, y), 0) << y;
-    EXPECT_EQ(scene->canvas.pixel(5, y), 0) << y;
   }
-  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "H").x, 14);  // 16 * 0.9
+  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "H").x, 14);  // 16 * 0.891
 }
 
 // BOLD's heavy letters are stood in for by a thin sans drawn with a pen as

@@ -233,16 +233,45 @@ TEST(TextWindow, FontsSizeTheCells) {
   }
 }
 
-TEST(TextWindow, AllZeroWindowAndEndOfFileHideRawText) {
+TEST(TextWindow, AllZeroWindowHidesRawText) {
   EXPECT_EQ(litPixels(drawn({"RIP.TEXT.WINDOW (0,0,0,0,0,0)", "RIP.RAW ----"})->canvas,
                       draw::kWholeScreen),
             0);
-  EXPECT_EQ(litPixels(drawn({"RIP.RAW -\\x1ASAUCE00 title"})->canvas, draw::kWholeScreen), 5);
   // RIP.RESET.WINDOWS' part: the whole screen again, cursor home.
   auto scene = drawn({"RIP.TEXT.WINDOW (0,0,0,0,0,0)"});
   draw::resetTextWindow(*scene);
   draw::playRawText(*scene, "\x1b[2;2H-");
   EXPECT_EQ(scene->canvas.pixel(9, 11), 15);
+}
+
+// A ^Z that ends the input is DOS's end of file and takes no cell; one that
+// more text follows, in the same piece or a later one, takes a cell as any
+// character does (the built-in face has no glyph for it).
+TEST(TextWindow, EndOfFileMarkTakesACellOnlyBeforeMoreText) {
+  EXPECT_EQ(litPixels(drawn({"RIP.RAW -\\x1A"})->canvas, draw::kWholeScreen), 5);
+  for (const auto& lines : {std::vector<std::string_view>{"RIP.RAW -\\x1A-"},
+                            std::vector<std::string_view>{"RIP.RAW -\\x1A", "RIP.RAW -"}}) {
+    const auto scene = drawn(lines);
+    EXPECT_EQ(litPixels(scene->canvas, draw::kWholeScreen), 10) << lines.back();
+    EXPECT_EQ(scene->canvas.pixel(17, 3), 15) << lines.back();  // the second '-' in column 2
+  }
+}
+
+// Glyphs leave the rest of their cells as they were unless a background
+// colour other than black is chosen; the whole-screen window does not wrap.
+TEST(TextWindow, GlyphsGoOverTheScreenAndTheFirstWindowDoesNotWrap) {
+  const std::string_view bar = "RIP.FILL.STYLE (1,4)";
+  const std::string_view area = "RIP.BAR (0,0,15,7)";
+  const auto plain = drawn({bar, area, "RIP.RAW -"});
+  EXPECT_EQ(plain->canvas.pixel(1, 3), 15);
+  EXPECT_EQ(plain->canvas.pixel(1, 2), 4);
+  const auto coloured = drawn({bar, area, "RIP.RAW \\e[44m-"});
+  EXPECT_EQ(coloured->canvas.pixel(1, 2), 1);
+
+  const std::string longLine = "RIP.RAW " + std::string(81, '-');
+  const auto unwrapped = drawn({longLine});
+  EXPECT_EQ(unwrapped->canvas.pixel(633, 3), 15);  // column 79
+  EXPECT_EQ(litPixels(unwrapped->canvas, {0, 8, 639, 15}), 0);
 }
 
 }  // namespace

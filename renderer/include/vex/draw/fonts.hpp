@@ -50,6 +50,14 @@ struct StrokeFont {
   // drawn top-justified at y is at y + capitalTop.
   float capitalTop = 0;
   float descent = 0;  // how far below the baseline descenders reach
+  // The height by which a button centres a label in the font: the
+  // baseline goes half of it below the middle of the button.
+  float labelHeight = 0;
+  // Whether coordinates are scaled as BGI scales them, dropping the
+  // fraction, rather than rounded: BGI's own fonts are; a stand-in is where
+  // that puts its strokes nearer BGI's.
+  bool truncatesX = true;
+  bool truncatesY = true;
   // The pen's width in font units; 0 draws one-pixel lines. A stand-in with
   // thin strokes for a BGI font with heavy outlined letters is drawn with a
   // broad pen, so that its letters cover what the filled outlines cover.

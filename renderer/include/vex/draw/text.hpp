@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "vex/draw/canvas.hpp"
@@ -25,15 +26,18 @@ struct TextWindow {
   int top = 0;
   int right = 79;
   int bottom = 42;
-  bool wrap = true;
+  // The whole-screen window a client starts with loses text past its right
+  // edge, as the reference pictures show; RIP.TEXT.WINDOW chooses.
+  bool wrap = false;
   int font = 0;         // 0-4: 8x8, 7x8, 8x14, 7x14, 16x14
   bool hidden = false;  // a window of all zeros shows no text
 };
 
 // Where an ANSI sequence stands when a piece of raw text ends, so that the
-// next piece goes on with it. After ^Z, DOS's end of a text file, comes
-// only metadata (a SAUCE record, say), which is not shown.
-enum class AnsiState : std::uint8_t { text, escape, sequence, music, ended };
+// next piece goes on with it. A ^Z is DOS's end of a text file when nothing
+// follows it; before more text (a SAUCE record, say) it is shown as its
+// glyph, and so is what follows.
+enum class AnsiState : std::uint8_t { text, escape, sequence, music, endOfFile };
 
 struct TextState {
   static constexpr std::size_t kMostParameters = 16;
@@ -80,6 +84,15 @@ Point drawText(Canvas& canvas, const Fonts& fonts, const FontStyle& style, Colou
                std::string_view text);
 // The size `text` takes in a font style, drawn or not.
 Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view text);
+
+// For a stroke font, the height a button centres a label by and how far
+// below the top of the text (as drawText places it) the baseline lies, in
+// pixels; nothing for the bitmap face, whose whole cell is centred.
+struct LabelRows {
+  int height;
+  int baseline;
+};
+std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style);
 
 // Shows bytes that came between RIP lines in the text window.
 void playRawText(Scene& scene, std::string_view bytes);
