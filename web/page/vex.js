@@ -47,8 +47,12 @@ export async function loadVex(options = {}) {
     });
   }
 
-  // The drawing just made, taken out of the module.
-  function drawing(listingText) {
+  // The module keeps the last drawing only; an older one is drawn again for its PNG.
+  let latest = 0;
+
+  // The drawing just made, taken out of the module; `redraw` makes it again.
+  function drawing(listingText, redraw) {
+    const id = ++latest;
     const pixels = WIDTH * HEIGHT;
     const rgba = new Uint8ClampedArray(core.HEAPU8.buffer, core._vex_rgba(), pixels * 4).slice();
     const owners = new Uint32Array(core.HEAPU8.buffer, core._vex_owners(), pixels).slice();
@@ -56,8 +60,14 @@ export async function loadVex(options = {}) {
       const lineText = listingText === undefined ? '' : lineAt(listingText, note.line);
       return { ...note, word: lineText.substr(note.column, note.length) };
     });
-    const png = resultAt(core._vex_png());
-    return { width: WIDTH, height: HEIGHT, rgba, owners, notes: copied, png: () => png.slice() };
+    const png = () => {
+      if (id !== latest) {
+        redraw();
+        latest = id;
+      }
+      return resultAt(core._vex_png());
+    };
+    return { width: WIDTH, height: HEIGHT, rgba, owners, notes: copied, png };
   }
 
   return {
@@ -68,12 +78,15 @@ export async function loadVex(options = {}) {
       return withBytes(textToBytes(listing), (pointer, size) => resultAt(core._vex_pack(pointer, size)));
     },
     drawRip(bytes) {
-      withBytes(bytes, (pointer, size) => core._vex_draw_file(pointer, size));
-      return drawing(bytesToText(bytes));
+      const draw = () => withBytes(bytes, (pointer, size) => core._vex_draw_file(pointer, size));
+      draw();
+      return drawing(bytesToText(bytes), draw);
     },
     drawListing(listing) {
-      withBytes(textToBytes(listing), (pointer, size) => core._vex_draw_listing(pointer, size));
-      return drawing(listing);
+      const bytes = textToBytes(listing);
+      const draw = () => withBytes(bytes, (pointer, size) => core._vex_draw_listing(pointer, size));
+      draw();
+      return drawing(listing, draw);
     },
   };
 }

@@ -1,0 +1,450 @@
+// The page in a real browser, driven as a user drives it, against what the
+// native vexlist, vexpack and vexdraw make of the same files.
+
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  HEIGHT, WIDTH, afterDraw, canvasRgb, differences, launch, listingText, missingNative,
+  missingPage, openPage, openSample, pageDir, randomBytes, randomScreen, readIndexedPng, rgbAt, save, serve,
+  vexdrawPng, vexdrawWhich, vexlistK, vexpack,
+} from './helpers.mjs';
+
+const skip = missingPage() || missingNative();
+// Where the build runs these tests, what they need was built first: missing is a failure.
+if (skip && process.env.VEX_WEB_TESTS_REQUIRED) throw new Error(skip);
+const fixtures = new URL('./fixtures/', import.meta.url);
+
+describe('the vexdraw page', { skip: skip || false }, () => {
+  let server;
+  let browser;
+  let work;
+  const pages = [];
+
+  before(async () => {
+    server = await serve();
+    browser = await launch();
+    work = mkdtempSync(join(tmpdir(), 'vex-page-test-'));
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  async function newPage() {
+    const page = await openPage(browser, server.url);
+    pages.push(page);
+    return page;
+  }
+  function assertNoPageErrors(page) {
+    assert.deepEqual(page.vexErrors, [], 'errors on the page');
+  }
+  // Writes a listing from the editor (LF line ends) as a CR LF file.
+  function writeListing(name, text) {
+    const file = join(work, name);
+    writeFileSync(file, Buffer.from(text.replace(/\n/g, '\r\n'), 'latin1'));
+    return file;
+  }
+  const editorForm = (bytes) => bytes.toString('latin1').replace(/\r\n/g, '\n');
+
+  async function assertPictureIs(page, nativePng, what) {
+    const want = readIndexedPng(nativePng);
+    const got = await canvasRgb(page);
+    const wrong = differences(got, want.rgb, 5);
+    assert.deepEqual(wrong, [], `${what}: pixels that differ from vexdraw's picture (first 5)`);
+  }
+
+  // The centre of pixel x,y on the screen.
+  async function pixelCentre(page, x, y) {
+    const box = await page.locator('#picture').boundingBox();
+    return { px: box.x + ((x + 0.5) * box.width) / WIDTH, py: box.y + ((y + 0.5) * box.height) / HEIGHT };
+  }
+  async function clickPixel(page, x, y) {
+    const { px, py } = await pixelCentre(page, x, y);
+    await page.mouse.click(px, py);
+  }
+  async function selectedText(page) {
+    return page.$eval('#listing', (t) => t.value.slice(t.selectionStart, t.selectionEnd));
+  }
+  async function markedLineNumber(page) {
+    return page.$eval('#gutter-lines', (g) => Number(g.querySelector('.marked')?.textContent || 0));
+  }
+  // Puts the caret at the start of a listing line (1-based) with the keyboard.
+  async function caretToLine(page, line) {
+    await page.focus('#listing');
+    await page.keyboard.press('Control+Home');
+    for (let i = 1; i < line; i++) await page.keyboard.press('ArrowDown');
+  }
+
+  test('every sample opens from the menu as vexlist -k lists it and vexdraw draws it, and saves back', async () => {
+    const names = JSON.parse(readFileSync(join(pageDir, 'samples/index.json'), 'utf8'));
+    assert.ok(names.length > 0, 'the built page lists no samples');
+    const page = await newPage();
+    for (const name of names) {
+      const file = join(pageDir, 'samples', name);
+      const fileBytes = readFileSync(file);
+      const isListing = /^\s*RIP\./.test(fileBytes.toString('latin1'));
+      await openSample(page, name);
+      const expectedListing = isListing ? fileBytes : vexlistK(file);
+      assert.equal(await listingText(page), editorForm(expectedListing), `${name}: the listing`);
+
+      const nativePng = vexdrawPng(file);
+      await assertPictureIs(page, nativePng, name);
+      const png = await save(page, 'save-png');
+      assert.ok(png.bytes.equals(nativePng), `${name}: the saved PNG is vexdraw's byte for byte`);
+
+      const listing = await save(page, 'save-listing');
+      const crlf = Buffer.from(expectedListing.toString('latin1').replace(/\r?\n/g, '\r\n'), 'latin1');
+      assert.ok(listing.bytes.equals(crlf), `${name}: the saved listing`);
+      const rip = await save(page, 'save-rip');
+      const listed = join(work, `${name}.lst`);
+      writeFileSync(listed, expectedListing);
+      assert.ok(rip.bytes.equals(vexpack(listed)), `${name}: the saved .RIP is vexpack's output`);
+      assert.match(rip.name, /\.rip$/);
+    }
+    assertNoPageErrors(page);
+  });
+
+  test('changing RIP.COLOR (12) to (10) recolours what it drew and nothing else', async () => {
+    const page = await newPage();
+    await openSample(page, 'logo.rip');
+    const before = await canvasRgb(page);
+    const text = await listingText(page);
+    const lines = text.split('\n');
+    const line = lines.indexOf('RIP.COLOR (12)') + 1;
+    assert.ok(line > 0, 'logo.rip has no RIP.COLOR (12) line');
+
+    await caretToLine(page, line);
+    await page.keyboard.press('End');
+    await afterDraw(page, async () => {
+      for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
+      await page.keyboard.type('10)');
+    });
+    const editedText = await listingText(page);
+    lines[line - 1] = 'RIP.COLOR (10)';
+    assert.equal(editedText, lines.join('\n'));
+
+    const editedFile = writeListing('logo-green.lst', editedText);
+    const nativePng = vexdrawPng(editedFile);
+    await assertPictureIs(page, nativePng, 'the edited logo');
+
+    const palette = readIndexedPng(nativePng).palette;
+    const red = [...palette.subarray(12 * 3, 13 * 3)];
+    const green = [...palette.subarray(10 * 3, 11 * 3)];
+    const afterEdit = await canvasRgb(page);
+    const changed = differences(before, afterEdit);
+    assert.ok(changed.length > 100, `only ${changed.length} pixels changed`);
+    for (const [x, y] of changed) {
+      assert.deepEqual(rgbAt(before, x, y), red, `pixel ${x},${y} was not colour 12`);
+      assert.deepEqual(rgbAt(afterEdit, x, y), green, `pixel ${x},${y} is not colour 10 now`);
+    }
+
+    const rip = await save(page, 'save-rip');
+    assert.ok(rip.bytes.equals(vexpack(editedFile)), 'the saved .RIP is vexpack\'s output for the edited listing');
+    assertNoPageErrors(page);
+  });
+
+  test('clicking a pixel marks the line that drew it', async () => {
+    const page = await newPage();
+    await openSample(page, 'logo.rip');
+    const logo = join(pageDir, 'samples/logo.rip');
+    const cases = [
+      { x: 300, y: 290, keyword: 'RIP.BAR' },           // inside the panel
+      // Either side of the frame's edges: a pixel off is another line.
+      { x: 98, y: 150, keyword: 'RIP.RESET.WINDOWS' },
+      { x: 99, y: 150, keyword: 'RIP.RECTANGLE' },
+      { x: 101, y: 150, keyword: 'RIP.RECTANGLE' },
+      { x: 102, y: 150, keyword: 'RIP.BAR' },
+      { x: 150, y: 48, keyword: 'RIP.RESET.WINDOWS' },
+      { x: 150, y: 49, keyword: 'RIP.RECTANGLE' },
+      { x: 150, y: 51, keyword: 'RIP.RECTANGLE' },
+      { x: 150, y: 52, keyword: 'RIP.BAR' },
+      { x: 495, y: 85, keyword: 'RIP.FILLED.POLYGON' }, // inside the star
+    ];
+    for (const { x, y, keyword } of cases) {
+      const which = vexdrawWhich(logo, x, y);
+      assert.ok(which.text.startsWith(keyword), `vexdraw says ${which.text} drew ${x},${y}`);
+      await clickPixel(page, x, y);
+      assert.equal(await selectedText(page), which.text, `the line selected for ${x},${y}`);
+      assert.equal(await markedLineNumber(page), which.line, `the line marked for ${x},${y}`);
+      assert.match(await page.textContent('#status'), new RegExp(`line ${which.line}\\b`));
+    }
+
+    // The keyboard way: on the focused picture the arrow keys move a probe
+    // from the pixel clicked last, and Enter names the line that drew it.
+    const star = vexdrawWhich(logo, 495, 85);
+    const panel = vexdrawWhich(logo, 445, 85);
+    assert.notEqual(panel.line, star.line);
+    await page.focus('#picture');
+    for (let i = 0; i < 5; i++) await page.keyboard.press('Shift+ArrowLeft');
+    await page.keyboard.press('Enter');
+    assert.equal(await selectedText(page), panel.text);
+    assert.equal(await markedLineNumber(page), panel.line);
+
+    // With the caret on the star's line, the overlay leaves exactly the star's
+    // pixels clear; on a line that draws nothing it leaves the whole picture.
+    const overlayAlpha = (points) => page.evaluate((pts) => {
+      const data = document.getElementById('overlay').getContext('2d').getImageData(0, 0, 640, 350).data;
+      return pts.map(([x, y]) => data[(y * 640 + x) * 4 + 3]);
+    }, points);
+    await caretToLine(page, star.line);
+    const across = [];
+    for (let x = 456; x <= 534; x += 2) across.push([x, 85]);
+    const alphas = await overlayAlpha(across);
+    across.forEach(([x, y], i) => {
+      const drawnByStar = vexdrawWhich(logo, x, y).line === star.line;
+      assert.equal(alphas[i] === 0, drawnByStar, `overlay at ${x},${y} (alpha ${alphas[i]})`);
+    });
+    assert.ok(alphas.some((a) => a === 0) && alphas.some((a) => a > 0));
+    const colourLine = (await listingText(page)).split('\n').indexOf('RIP.COLOR (14)') + 1;
+    await caretToLine(page, colourLine);
+    assert.deepEqual(new Set(await overlayAlpha(across)), new Set([0]));
+    assertNoPageErrors(page);
+  });
+
+  test('a dropped listing opens as it is, its loose words are marked, and a pixel nobody drew says so', async () => {
+    const page = await newPage();
+    const file = new URL('loose-words.lst', fixtures).pathname;
+    const bytes = readFileSync(file);
+    await afterDraw(page, () => page.evaluate((data) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(data)], 'loose-words.lst'));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, [...bytes]));
+    assert.equal(await listingText(page), bytes.toString('latin1'));
+    await assertPictureIs(page, vexdrawPng(file), 'loose-words.lst');
+
+    const marked = await page.$$eval('#backdrop-lines mark', (marks) => marks.map((m) => m.textContent));
+    assert.ok(marked.includes('foo'), `marked words: ${marked}`);
+    const listed = await page.textContent('#notes-list');
+    assert.match(listed, /foo/);
+    assert.match(listed, /RIP\.LINE\(1,2,3,4\)/);
+
+    // Hovering over the word gives its reason.
+    const box = await page.locator('#listing').boundingBox();
+    const metrics = await page.evaluate(() => {
+      const s = getComputedStyle(document.getElementById('listing'));
+      return { lh: parseFloat(s.lineHeight), padX: parseFloat(s.paddingLeft), padY: parseFloat(s.paddingTop) };
+    });
+    await page.mouse.move(box.x + metrics.padX + 10, box.y + metrics.padY + 3.5 * metrics.lh);
+    assert.ok((await page.getAttribute('#listing', 'title')).startsWith('foo'), 'the title over "foo"');
+    await page.mouse.move(box.x + metrics.padX + 10, box.y + metrics.padY + 0.5 * metrics.lh);
+    assert.equal(await page.getAttribute('#listing', 'title'), '');
+
+    assert.equal(vexdrawWhich(file, 600, 300).line, 0);
+    await clickPixel(page, 600, 300);
+    assert.match(await page.textContent('#status'), /nothing drew this pixel/);
+    assert.equal(await markedLineNumber(page), 0);
+
+    const listing = await save(page, 'save-listing');
+    assert.ok(listing.bytes.equals(Buffer.from(bytes.toString('latin1').replace(/\n/g, '\r\n'), 'latin1')),
+      'the saved listing has CR LF line ends');
+    assertNoPageErrors(page);
+  });
+
+  test('nudging selected lines wraps them in RIP.TRANSLATE once and then adjusts it', async () => {
+    const page = await newPage();
+    await openSample(page, 'logo.rip');
+    const original = (await listingText(page)).split('\n');
+    const white = readIndexedPng(vexdrawPng(join(pageDir, 'samples/logo.rip'))).palette.subarray(15 * 3, 16 * 3);
+    const first = original.findIndex((l) => l.startsWith('RIP.POLYLINE')) + 1; // the letters V, E and X
+    const last = original.findLastIndex((l) => l.startsWith('RIP.LINE (')) + 1;
+    assert.ok(first > 0 && last > first);
+    const before = await canvasRgb(page);
+
+    await caretToLine(page, first);
+    for (let i = first; i <= last; i++) await page.keyboard.press('Shift+ArrowDown');
+    await afterDraw(page, () => page.keyboard.press('Alt+Shift+ArrowRight'));
+    const expected = [...original.slice(0, first - 1), 'RIP.TRANSLATE (10,0)',
+      ...original.slice(first - 1, last), 'RIP.TRANSOFF', ...original.slice(last)];
+    assert.equal(await listingText(page), expected.join('\n'));
+
+    const movedFile = writeListing('logo-moved.lst', expected.join('\n'));
+    const rip = await save(page, 'save-rip');
+    assert.ok(rip.bytes.equals(vexpack(movedFile)), 'the saved .RIP is vexpack\'s output for the moved listing');
+    await assertPictureIs(page, vexdrawPng(movedFile), 'the moved letters');
+
+    // The letters' white pixels are the same ones, 10 to the right.
+    const moved = await canvasRgb(page);
+    const whites = (rgb, dx) => {
+      const found = [];
+      for (let y = 100; y <= 240; y++) {
+        for (let x = 0; x < WIDTH; x++) {
+          const o = (y * WIDTH + x) * 3;
+          if (rgb[o] === white[0] && rgb[o + 1] === white[1] && rgb[o + 2] === white[2]) found.push(`${x + dx},${y}`);
+        }
+      }
+      return found;
+    };
+    const old = whites(before, 10);
+    assert.ok(old.length > 500, `only ${old.length} white pixels in the letters`);
+    assert.deepEqual(whites(moved, 0), old);
+
+    // The selection still covers the pair: the button and Alt+Left adjust it.
+    await page.selectOption('#nudge-step', '10');
+    await afterDraw(page, () => page.click('button[aria-label="Move the selected lines right"]'));
+    await afterDraw(page, () => page.keyboard.press('Alt+ArrowLeft'));
+    expected[first - 1] = 'RIP.TRANSLATE (19,0)';
+    assert.equal(await listingText(page), expected.join('\n'));
+    assertNoPageErrors(page);
+  });
+
+  test('a move finds the pair that already wraps the selection, and only a pair that matches', async () => {
+    const page = await newPage();
+    const T = (dx, dy) => `RIP.TRANSLATE (${dx},${dy})`;
+    const OFF = 'RIP.TRANSOFF';
+    const cases = [
+      { what: 'no pair: one is put round the lines',
+        lines: ['A', 'B', 'C'], first: 1, last: 1, move: [1, 0],
+        want: ['A', T(1, 0), 'B', OFF, 'C'], range: [1, 3] },
+      { what: 'the selection starts and ends with the pair',
+        lines: ['A', T(5, 5), 'B', OFF, 'C'], first: 1, last: 3, move: [-10, 0],
+        want: ['A', T(-5, 5), 'B', OFF, 'C'], range: [1, 3] },
+      { what: 'the pair stands just around the selection',
+        lines: [T(0, 0), 'B', 'C', OFF], first: 1, last: 2, move: [0, 10],
+        want: [T(0, 10), 'B', 'C', OFF], range: [0, 3] },
+      { what: 'blanks inside the pair are read, and the line is written anew',
+        lines: ['  RIP.TRANSLATE ( 3, -4)', 'B', 'RIP.TRANSOFF  '], first: 1, last: 1, move: [0, 1],
+        want: [T(3, -3), 'B', 'RIP.TRANSOFF  '], range: [0, 2] },
+      { what: 'first and last lines of two different pairs',
+        lines: [T(1, 1), 'B', OFF, T(2, 2), 'C', OFF], first: 0, last: 5, move: [1, 0],
+        want: [T(1, 0), T(1, 1), 'B', OFF, T(2, 2), 'C', OFF, OFF], range: [0, 7] },
+      { what: 'a pair around a selection that closes it early',
+        lines: [T(1, 1), 'B', OFF, 'C', OFF], first: 1, last: 3, move: [1, 0],
+        want: [T(1, 1), T(1, 0), 'B', OFF, 'C', OFF, OFF], range: [1, 5] },
+      { what: 'a nested pair inside the selection',
+        lines: [T(1, 1), T(2, 2), 'B', OFF, OFF], first: 0, last: 4, move: [0, -1],
+        want: [T(1, 0), T(2, 2), 'B', OFF, OFF], range: [0, 4] },
+    ];
+    const results = await page.evaluate(async (list) => {
+      const { nudgeLines } = await import('./app.js');
+      return list.map((c) => nudgeLines(c.lines, c.first, c.last, ...c.move));
+    }, cases);
+    cases.forEach((c, i) => {
+      assert.deepEqual(results[i].lines, c.want, c.what);
+      assert.deepEqual([results[i].first, results[i].last], c.range, `${c.what}: the range moved`);
+    });
+  });
+
+  test('a file is a listing when its first word is a listing keyword, as vexdraw decides', async () => {
+    const page = await newPage();
+    const cases = [
+      ['RIP.LINE (1,2,3,4)', true],
+      ['\r\n \t\nRIP.RESET.WINDOWS', true],
+      ['RIP.LINE(1,2,3,4)', true],
+      ['RIP.RAW hello', true],
+      ['RIP.TRANSLATE (1,1)', true],
+      ['rip.line (1,2,3,4)', false],
+      ['RIP.LINES (1,2,3,4)', false],
+      ['!|L00000A0A', false],
+      ['', false],
+      [`${' '.repeat(4096)}RIP.HOME`, true],
+      [`${' '.repeat(4097)}RIP.HOME`, false],
+    ];
+    const got = await page.evaluate(async (list) => {
+      const { isListing, textToBytes } = await import('./app.js');
+      return list.map(([text]) => isListing(textToBytes(text)));
+    }, cases);
+    cases.forEach(([text, listing], i) => assert.equal(got[i], listing, JSON.stringify(text.trim())));
+
+    // vexdraw agrees on the ones near the limit: it draws the text of one and packs the other.
+    for (const [blanks, listing] of [[4096, true], [4097, false]]) {
+      const file = join(work, `blanks-${blanks}`);
+      writeFileSync(file, `${' '.repeat(blanks)}RIP.COLOR (12)\r\nRIP.BAR (0,0,639,349)\r\n`);
+      const red = readIndexedPng(vexdrawPng(file)).rgb;
+      assert.equal(rgbAt(red, 320, 175).join() !== '0,0,0', listing, `vexdraw with ${blanks} blanks`);
+    }
+  });
+
+  const noise = [
+    { name: 'noise.bin', bytes: randomBytes(4000, 0x5eed) },
+    { name: 'damaged-a.dat', bytes: randomScreen(6000, 0x77) },
+    { name: 'damaged-b.dat', bytes: randomScreen(6000, 0xbeef) },
+  ];
+  for (const { name, bytes } of noise) {
+    test(`a file of random bytes (${name}) opens without an error and draws what vexdraw draws`, async () => {
+      const file = join(work, name);
+      writeFileSync(file, bytes);
+      const page = await newPage();
+      await afterDraw(page, () => page.setInputFiles('#file-input', file));
+      await assertPictureIs(page, vexdrawPng(file), name);
+      const listing = await save(page, 'save-listing');
+      const expected = vexlistK(file);
+      assert.ok(listing.bytes.equals(expected), `${name}: the saved listing is vexlist -k's`);
+      const listed = join(work, `${name}.lst`);
+      writeFileSync(listed, expected);
+      const rip = await save(page, 'save-rip');
+      assert.ok(rip.bytes.equals(vexpack(listed)), `${name}: the saved .RIP is vexpack's output`);
+      assertNoPageErrors(page);
+    });
+  }
+
+  test('a text with a lone CR splits the editor\'s line, yet a click finds its line and saving keeps the CR', async () => {
+    const file = join(work, 'lone-cr.rip');
+    // A text "ab" CR "cd", then a bar from 190,190 to 300,300.
+    writeFileSync(file, Buffer.from('!|c0F|@0A0Kab\rcd|S010C|B5A5A8C8C\r\n', 'latin1'));
+    const listed = vexlistK(file);
+    const which = vexdrawWhich(file, 250, 250);
+    assert.ok(which.text.startsWith('RIP.BAR'), which.text);
+    const page = await newPage();
+    await afterDraw(page, () => page.setInputFiles('#file-input', file));
+    assert.equal(await listingText(page), listed.toString('latin1').replace(/\r\n?/g, '\n'));
+    await assertPictureIs(page, vexdrawPng(file), 'lone-cr.rip');
+    await clickPixel(page, 250, 250);
+    assert.equal(await selectedText(page), which.text);
+    assert.equal(await markedLineNumber(page), which.line + 1, 'the editor has one line more before it');
+    assert.ok((await save(page, 'save-listing')).bytes.equals(listed));
+
+    // The same in a listing: its words and lines keep their places too.
+    const lst = join(work, 'lone-cr.lst');
+    const text = 'RIP.TEXTXY (10,20),ab\rcd\r\nfoo\r\nRIP.FILL.STYLE (1,12)\r\nRIP.BAR (190,190,300,300)\r\n';
+    writeFileSync(lst, Buffer.from(text, 'latin1'));
+    await afterDraw(page, () => page.setInputFiles('#file-input', lst));
+    await assertPictureIs(page, vexdrawPng(lst), 'lone-cr.lst');
+    await clickPixel(page, 250, 250);
+    assert.equal(await selectedText(page), 'RIP.BAR (190,190,300,300)');
+    assert.equal(await markedLineNumber(page), 5);
+    // vexpack ends the text at the CR, so "cd" is a loose word as well as "foo".
+    const markedAt = await page.$$eval('#backdrop-lines mark', (marks) => marks.map((mark) => {
+      const row = [...mark.parentElement.parentElement.children].indexOf(mark.parentElement);
+      const line = Number(document.getElementById('gutter-lines').children[row].textContent);
+      return { word: mark.textContent, line, before: mark.previousSibling?.textContent || '' };
+    }));
+    assert.deepEqual(markedAt, [{ word: 'cd', line: 2, before: '' }, { word: 'foo', line: 3, before: '' }]);
+    assert.ok((await save(page, 'save-listing')).bytes.equals(Buffer.from(text, 'latin1')));
+    assertNoPageErrors(page);
+  });
+
+  test('every control has an accessible name and the keyboard reaches the editor and the picture', async () => {
+    const page = await newPage();
+    assert.match(await page.title(), /vexdraw/);
+    const unnamed = await page.evaluate(() => {
+      const nameOf = (el) => {
+        const by = el.getAttribute('aria-labelledby');
+        return (el.getAttribute('aria-label') ||
+          (by && by.split(/\s+/).map((id) => document.getElementById(id)?.textContent || '').join(' ')) ||
+          [...(el.labels || [])].map((l) => l.textContent).join(' ') ||
+          (el.tagName === 'BUTTON' ? el.textContent : '') || el.title || '').trim();
+      };
+      return [...document.querySelectorAll('button, input, select, textarea, [tabindex]')]
+        .filter((el) => !nameOf(el)).map((el) => el.outerHTML.slice(0, 80));
+    });
+    assert.deepEqual(unnamed, []);
+    assert.equal(await page.getAttribute('#status', 'role'), 'status');
+
+    const reached = new Set();
+    await page.evaluate(() => document.activeElement?.blur());
+    for (let i = 0; i < 30; i++) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName));
+    }
+    for (const id of ['file-input', 'sample-select', 'sample-open', 'save-rip', 'listing', 'picture', 'zoom']) {
+      assert.ok(reached.has(id), `Tab never reaches #${id}`);
+    }
+    assertNoPageErrors(page);
+  });
+});
