@@ -38,7 +38,13 @@ TEST(InputKind, AListingStartsWithAListingKeywordAfterBlankLines) {
            Case{"\r\n\r\n", InputKind::ripscrip},
        }) {
     EXPECT_EQ(inputKind(c.head), c.kind) << c.head;
+    EXPECT_EQ(inputKindOfWhole(c.head), c.kind) << c.head;
   }
+}
+
+TEST(InputKind, AWholeInputIsLookedAtAsFarAsVexdrawLooks) {
+  EXPECT_EQ(inputKindOfWhole(std::string(4096, ' ') + "RIP.HOME"), InputKind::listing);
+  EXPECT_EQ(inputKindOfWhole(std::string(4097, '\n') + "RIP.HOME"), InputKind::ripscrip);
 }
 
 struct Drawn {

@@ -151,6 +151,11 @@ InputKind inputKind(std::string_view head) {
                                                            : InputKind::ripscrip;
 }
 
+InputKind inputKindOfWhole(std::string_view input) {
+  MemorySource source(input);
+  return inputKind(readHead(source));
+}
+
 std::string drawInput(ByteSource& input, Scene& scene, TextSink* listingCopy) {
   const std::uint64_t start = input.position();
   std::string head = readHead(input);

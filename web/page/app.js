@@ -4,69 +4,17 @@
 // char code = byte value. They are converted to and from Uint8Array by hand
 // (a 'latin1' TextDecoder is really windows-1252 and would change bytes).
 
-import { loadVex } from './vex.js';
+import { bytesToText, loadVex, textToBytes } from './vex.js';
 
 const WIDTH = 640;
 const HEIGHT = 350;
 const REDRAW_DELAY_MS = 60;   // a burst of keystrokes is drawn at most this often
 const NOTES_SHOWN = 300;      // the list under the editor stops after this many
-const LOOK_LIMIT = 4096;      // blanks before the first word that are looked through
 
-// Keywords that make a file a listing when its first word is one of them.
-const LISTING_KEYWORDS = new Set([
-  'RIP.ARC', 'RIP.BAR', 'RIP.BEGIN.TEXT', 'RIP.BEZIER', 'RIP.BUTTON', 'RIP.BUTTON.STYLE',
-  'RIP.CIRCLE', 'RIP.COLOR', 'RIP.COPY.REGION', 'RIP.DEFINE', 'RIP.END.TEXT',
-  'RIP.ENTER.BLOCK.MODE', 'RIP.ERASE.EOL', 'RIP.ERASE.VIEW', 'RIP.ERASE.WINDOW',
-  'RIP.FILE.QUERY', 'RIP.FILL', 'RIP.FILL.PATTERN', 'RIP.FILL.STYLE', 'RIP.FILLED.OVAL',
-  'RIP.FILLED.POLYGON', 'RIP.FONT.STYLE', 'RIP.GET.IMAGE', 'RIP.GOTOXY', 'RIP.HOME',
-  'RIP.KILL.MOUSE.FIELDS', 'RIP.LINE', 'RIP.LINE.STYLE', 'RIP.LOAD.ICON', 'RIP.MOUSE',
-  'RIP.MOVE', 'RIP.NO.MORE', 'RIP.ONE.PALETTE', 'RIP.OVAL', 'RIP.OVAL.ARC',
-  'RIP.OVAL.PIE.SLICE', 'RIP.PIE.SLICE', 'RIP.PIXEL', 'RIP.POLYGON', 'RIP.POLYLINE',
-  'RIP.PUT.IMAGE', 'RIP.QUERY', 'RIP.READ.SCENE', 'RIP.RECTANGLE', 'RIP.REGION.TEXT',
-  'RIP.RESET.WINDOWS', 'RIP.SET.PALETTE', 'RIP.TEXT', 'RIP.TEXT.WINDOW', 'RIP.TEXTXY',
-  'RIP.TRANSLATE', 'RIP.TRANSOFF', 'RIP.VIEW.PORT', 'RIP.WRITE.ICON', 'RIP.WRITE.MODE',
-  'RIP.RAW', 'RIP.UNKNOWN',
-]);
-
-// ---------------------------------------------------------------------------
-// Bytes and byte strings
-
-export function bytesToText(bytes) {
-  let text = '';
-  const chunk = 0x2000;
-  for (let i = 0; i < bytes.length; i += chunk) {
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
-  }
-  return text;
-}
-
-// Chars above 255 (typed or pasted into the editor) have no byte: they become '?'.
-export function textToBytes(text) {
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) {
-    const code = text.charCodeAt(i);
-    bytes[i] = code < 256 ? code : 0x3f;
-  }
-  return bytes;
-}
-
-function byteString(text) {
-  // eslint-disable-next-line no-control-regex
-  return /[^\u0000-\u00ff]/.test(text) ? text.replace(/[^\u0000-\u00ff]/g, '?') : text;
-}
-
-// A file is a listing when its first word, after at most LOOK_LIMIT blanks,
-// is a listing keyword; anything else is RIPscrip.
+// A file is a listing when vexdraw would take it for one.
 export function isListing(bytes) {
-  let i = 0;
-  while (i < bytes.length && i <= LOOK_LIMIT && isBlankByte(bytes[i])) i++;
-  if (i > LOOK_LIMIT || i >= bytes.length) return false;
-  let end = i;
-  while (end < bytes.length && end - i <= 24 && isKeywordByte(bytes[end])) end++;
-  return LISTING_KEYWORDS.has(bytesToText(bytes.subarray(i, end)));
+  return state.vex.isListing(bytes);
 }
-function isBlankByte(b) { return b === 0x20 || b === 0x09 || b === 0x0d || b === 0x0a; }
-function isKeywordByte(b) { return (b >= 0x41 && b <= 0x5a) || b === 0x2e; }
 
 // ---------------------------------------------------------------------------
 // Lines of the editor text (LF line ends, as a textarea holds them)
@@ -305,12 +253,14 @@ async function loadSamples() {
 
 // --- editing and drawing -----------------------------------------------------
 
-function edited() { return ui.listing.value !== state.openedEditorText; }
+// The editor's text as it stood at its last change (state.lines keeps it, so
+// that a long listing is not read out of the textarea again and again).
+function edited() { return state.lines.text !== state.openedEditorText; }
 
 // The listing as vexpack should read it: the text as opened while unedited
 // (with its own line ends), else the editor's text.
 function currentListing() {
-  return edited() ? byteString(ui.listing.value) : state.sourceText;
+  return edited() ? state.lines.text : state.sourceText;
 }
 
 function textChanged() {

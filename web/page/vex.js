@@ -15,9 +15,13 @@ export function bytesToText(bytes) {
   return text;
 }
 
+// Chars above 255 (typed or pasted into an editor) have no byte: they become '?'.
 export function textToBytes(text) {
   const bytes = new Uint8Array(text.length);
-  for (let at = 0; at < text.length; at++) bytes[at] = text.charCodeAt(at) & 0xff;
+  for (let at = 0; at < text.length; at++) {
+    const code = text.charCodeAt(at);
+    bytes[at] = code < 256 ? code : 0x3f;
+  }
   return bytes;
 }
 
@@ -73,6 +77,10 @@ export async function loadVex(options = {}) {
   return {
     list(bytes) {
       return bytesToText(withBytes(bytes, (pointer, size) => resultAt(core._vex_list(pointer, size))));
+    },
+    // Whether vexdraw takes the bytes for a listing rather than RIPscrip.
+    isListing(bytes) {
+      return withBytes(bytes, (pointer, size) => core._vex_is_listing(pointer, size)) === 1;
     },
     pack(listing) {
       return withBytes(textToBytes(listing), (pointer, size) => resultAt(core._vex_pack(pointer, size)));

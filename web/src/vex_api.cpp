@@ -111,6 +111,11 @@ EMSCRIPTEN_KEEPALIVE const char* vex_list(const char* bytes, std::size_t size) {
   return result.data();
 }
 
+// Whether vexdraw takes the bytes for a listing (1) or for RIPscrip (0).
+EMSCRIPTEN_KEEPALIVE int vex_is_listing(const char* bytes, std::size_t size) {
+  return inputKindOfWhole(bytesAt(bytes, size)) == InputKind::listing ? 1 : 0;
+}
+
 // vexpack: the RIPscrip of a listing.
 EMSCRIPTEN_KEEPALIVE const char* vex_pack(const char* listing, std::size_t size) {
   const std::string dos = withDosLineEnds(bytesAt(listing, size));
@@ -125,7 +130,7 @@ EMSCRIPTEN_KEEPALIVE const char* vex_pack(const char* listing, std::size_t size)
 // it stands; RIPscrip's pixels belong to the lines of its listing (vex_list).
 EMSCRIPTEN_KEEPALIVE void vex_draw_file(const char* bytes, std::size_t size) {
   const std::string_view file = bytesAt(bytes, size);
-  if (inputKind(file) == InputKind::listing) {
+  if (inputKindOfWhole(file) == InputKind::listing) {
     drawTraced(file);
     return;
   }

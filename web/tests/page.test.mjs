@@ -346,7 +346,8 @@ describe('the vexdraw page', { skip: skip || false }, () => {
       [`${' '.repeat(4097)}RIP.HOME`, false],
     ];
     const got = await page.evaluate(async (list) => {
-      const { isListing, textToBytes } = await import('./app.js');
+      const { isListing } = await import('./app.js');
+      const { textToBytes } = await import('./vex.js');
       return list.map(([text]) => isListing(textToBytes(text)));
     }, cases);
     cases.forEach(([text, listing], i) => assert.equal(got[i], listing, JSON.stringify(text.trim())));

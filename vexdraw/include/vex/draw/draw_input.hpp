@@ -17,6 +17,8 @@ enum class InputKind { ripscrip, listing };
 // A listing is recognised by its first non-blank line starting with a listing
 // keyword; `head` holds the input's first bytes, at least up to that word.
 InputKind inputKind(std::string_view head);
+// The same for a whole input held in memory, looked at as vexdraw looks at a file.
+InputKind inputKindOfWhole(std::string_view input);
 
 // Draws one input, RIPscrip or a listing, onto `scene`. A listing is packed
 // into RIPscrip first, into an unnamed temporary file so that memory stays
