@@ -58,8 +58,11 @@ export async function loadVex(options = {}) {
   function drawing(listingText, redraw) {
     const id = ++latest;
     const pixels = WIDTH * HEIGHT;
-    const rgba = new Uint8ClampedArray(core.HEAPU8.buffer, core._vex_rgba(), pixels * 4).slice();
-    const owners = new Uint32Array(core.HEAPU8.buffer, core._vex_owners(), pixels).slice();
+    // Copied out as plain bytes: V8 copies those many times faster than
+    // clamped or 32-bit views of the module's memory.
+    const bytesOut = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size).buffer;
+    const rgba = new Uint8ClampedArray(bytesOut(core._vex_rgba(), pixels * 4));
+    const owners = new Uint32Array(bytesOut(core._vex_owners(), pixels * 4));
     const copied = notes().map((note) => {
       const lineText = listingText === undefined ? '' : lineAt(listingText, note.line);
       return { ...note, word: lineText.substr(note.column, note.length) };
