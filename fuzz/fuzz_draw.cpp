@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const vex::draw::CopiedWord& word : traced.copiedWords)
-    require(word.line >= 1 && word.line <= inputLines && word.length > 0,
+    require(word.line >= 1 && word.line <= inputLines && !word.word.empty(),
             "a copied word is misplaced");
 
   // The picture reads back as the canvas, in whatever palette the input left.

@@ -147,30 +147,25 @@ void loadFace(BitmapFace& face, std::span<const std::string_view> files, const F
 
 // BGI's stroke fonts and the Hershey font each is drawn with when its .CHR
 // file is not there, with the BGI font's measures in its own units (one
-// unit a pixel at character size 4), as the reference pictures show them:
-// how far below a top-justified text's y its baseline lies, how tall its
-// capitals are, how wide its characters are against Hershey's, how broad
-// its strokes are, where it differs from Hershey's, how far a character's
-// first stroke stands right of the pen (negative: as Hershey's), where it
-// is not the capitals' height, the height a button centres its label by,
-// how wide its space is against the stand-in's, how far right of the
-// stand-in's its strokes stand (negative: left), and which of the
-// stand-in's coordinates are scaled dropping the fraction as BGI scales its
-// own (where that puts its strokes nearer BGI's).
+// unit a pixel at character size 4), as the reference pictures show them.
 struct StrokeFontFile {
   std::string_view chrName;
   std::string_view hersheyName;
-  float top;
-  float capitalHeight;
-  float widthRatio;
-  float weight = 0;
+  float top;            // how far below a top-justified text's y the baseline lies
+  float capitalHeight;  // how tall the capitals are
+  float widthRatio;     // how wide the characters are against Hershey's
+  float weight = 0;     // how broad the strokes are, where they differ from Hershey's
+  // How far a character's first stroke stands right of the pen (negative: as Hershey's).
   float leftBearing = -1;
-  float labelHeight = 0;
-  float spaceRatio = 1;
-  float shift = 0;
+  float labelHeight = 0;  // the height a button centres a label by, where not capitalHeight
+  float spaceRatio = 1;   // how wide the space is against the stand-in's
+  float shift = 0;        // how far right of the stand-in's the strokes stand (negative: left)
+  // Which coordinates are scaled dropping the fraction, as BGI scales its
+  // own, where that puts the stand-in's strokes nearer BGI's.
   bool truncatesX = false;
   bool truncatesY = false;
 };
+
 constexpr std::array<StrokeFontFile, Fonts::kStrokeFontCount> kStrokeFonts{{
     {.chrName = "TRIP.CHR",
      .hersheyName = "rowmant.jhf",

@@ -78,18 +78,19 @@ TEST(TracedDrawing, NamesTheWordsCopiedAsTheyStand) {
   const auto& words = traced.drawing.copiedWords;
   ASSERT_EQ(words.size(), 3U);
   struct Expected {
-    std::uint32_t line, column, length;
+    std::uint32_t line, column;
+    std::string_view word;
     std::string_view reasonPart;
   };
   const Expected expected[] = {
-      {5, 0, 8, "only in capitals"},
-      {5, 9, 9, "left over"},
-      {9, 32, 5, "left over"},
+      {5, 0, "rip.line", "only in capitals"},
+      {5, 9, "(0,0,1,1)", "left over"},
+      {9, 32, "stray", "left over"},
   };
   for (std::size_t i = 0; i < words.size(); ++i) {
     EXPECT_EQ(words[i].line, expected[i].line) << i;
     EXPECT_EQ(words[i].column, expected[i].column) << i;
-    EXPECT_EQ(words[i].length, expected[i].length) << i;
+    EXPECT_EQ(words[i].word, expected[i].word) << i;
     EXPECT_NE(words[i].reason.find(expected[i].reasonPart), std::string::npos) << words[i].reason;
   }
   EXPECT_NE(

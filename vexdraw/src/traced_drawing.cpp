@@ -107,8 +107,7 @@ std::vector<CopiedWord> copiedWords(std::string_view listing, const EntryLog& pa
         ++end;
       const std::string_view word = listing.substr(begin, end - begin);
       words.push_back({line, static_cast<std::uint32_t>(entry.input - starts[line - 1]),
-                       static_cast<std::uint32_t>(word.size()),
-                       reasonFor(word, line == lineOfLastEntry)});
+                       std::string(word), reasonFor(word, line == lineOfLastEntry)});
     }
     lineOfLastEntry = line;
   }

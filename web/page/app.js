@@ -396,7 +396,7 @@ function drawOverlay() {
             (y > 0 && mine[i - WIDTH]) || (y < HEIGHT - 1 && mine[i + WIDTH]);
           if (edge) {
             const light = ((x + y) & 2) === 0;
-            px[o] = 255; px[o + 1] = light ? 255 : 0; px[o + 2] = light ? 255 : 255; px[o + 3] = 255;
+            px[o] = 255; px[o + 1] = light ? 255 : 0; px[o + 2] = 255; px[o + 3] = 255;
           } else {
             px[o + 3] = 110;
           }

@@ -46,8 +46,8 @@ export async function loadVex(options = {}) {
   function notes() {
     const text = bytesToText(resultAt(core._vex_notes()));
     return text.split('\n').filter(Boolean).map((row) => {
-      const [line, column, length, ...reason] = row.split('\t');
-      return { line: +line, column: +column, length: +length, reason: reason.join('\t') };
+      const [line, column, word, ...reason] = row.split('\t');
+      return { line: +line, column: +column, length: word.length, word, reason: reason.join('\t') };
     });
   }
 
@@ -55,7 +55,7 @@ export async function loadVex(options = {}) {
   let latest = 0;
 
   // The drawing just made, taken out of the module; `redraw` makes it again.
-  function drawing(listingText, redraw) {
+  function drawing(redraw) {
     const id = ++latest;
     const pixels = WIDTH * HEIGHT;
     // Copied out as plain bytes: V8 copies those many times faster than
@@ -63,10 +63,6 @@ export async function loadVex(options = {}) {
     const bytesOut = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size).buffer;
     const rgba = new Uint8ClampedArray(bytesOut(core._vex_rgba(), pixels * 4));
     const owners = new Uint32Array(bytesOut(core._vex_owners(), pixels * 4));
-    const copied = notes().map((note) => {
-      const lineText = listingText === undefined ? '' : lineAt(listingText, note.line);
-      return { ...note, word: lineText.substr(note.column, note.length) };
-    });
     const png = () => {
       if (id !== latest) {
         redraw();
@@ -74,7 +70,7 @@ export async function loadVex(options = {}) {
       }
       return resultAt(core._vex_png());
     };
-    return { width: WIDTH, height: HEIGHT, rgba, owners, notes: copied, png };
+    return { width: WIDTH, height: HEIGHT, rgba, owners, notes: notes(), png };
   }
 
   return {
@@ -91,24 +87,13 @@ export async function loadVex(options = {}) {
     drawRip(bytes) {
       const draw = () => withBytes(bytes, (pointer, size) => core._vex_draw_file(pointer, size));
       draw();
-      return drawing(bytesToText(bytes), draw);
+      return drawing(draw);
     },
     drawListing(listing) {
       const bytes = textToBytes(listing);
       const draw = () => withBytes(bytes, (pointer, size) => core._vex_draw_listing(pointer, size));
       draw();
-      return drawing(listing, draw);
+      return drawing(draw);
     },
   };
-}
-
-// Line `number` (from 1) of a text, without its line end.
-function lineAt(text, number) {
-  let start = 0;
-  for (let line = 1; line < number; line++) {
-    start = text.indexOf('\n', start) + 1;
-    if (start === 0) return '';
-  }
-  const end = text.indexOf('\n', start);
-  return text.slice(start, end < 0 ? text.length : end).replace(/\r$/, '');
 }

@@ -38,7 +38,7 @@ struct Drawing {
   std::unique_ptr<Scene> scene;
   std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(kPixels * 4);
   std::vector<std::uint32_t> owners = std::vector<std::uint32_t>(kPixels);
-  std::string notes;  // a line per copied word: line, column, length and reason, tab-separated
+  std::string notes;  // a line per copied word: line, column, word and reason, tab-separated
 };
 
 std::string result;
@@ -85,10 +85,12 @@ void drawTraced(std::string_view listing) {
   takePicture([&traced](std::uint32_t owner) { return traced.sourceOf(owner); });
   drawing.notes.clear();
   for (const CopiedWord& word : traced.copiedWords) {
-    for (const std::uint32_t number : {word.line, word.column, word.length}) {
+    for (const std::uint32_t number : {word.line, word.column}) {
       drawing.notes += std::to_string(number);
       drawing.notes += '\t';
     }
+    drawing.notes += word.word;  // no blank in it, so no tab either
+    drawing.notes += '\t';
     drawing.notes += word.reason;
     drawing.notes += '\n';
   }

@@ -17,7 +17,7 @@ namespace vex::draw {
 struct CopiedWord {
   std::uint32_t line;    // counted from 1
   std::uint32_t column;  // bytes from the line's start
-  std::uint32_t length;
+  std::string word;
   std::string reason;
 };
 
