@@ -18,8 +18,12 @@
 namespace vex::fuzz {
 
 [[noreturn]] inline void fail(std::string_view what, std::string_view detail = {}) {
-  std::fprintf(stderr, "fuzz check failed: %.*s\n%.*s\n", static_cast<int>(what.size()),
-               what.data(), static_cast<int>(detail.size()), detail.data());
+  // fwrite, not "%s": a detail may hold NUL bytes, and all of it is wanted.
+  std::fputs("fuzz check failed: ", stderr);
+  std::fwrite(what.data(), 1, what.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fwrite(detail.data(), 1, detail.size(), stderr);
+  std::fputc('\n', stderr);
   std::abort();
 }
 
@@ -117,13 +121,15 @@ enum class Loss {
   textLead,     // RIP.TEXT's text empty or beginning with white space, which the keyword read skips
   textReturn,   // a CR in a text, where vexpack's text ends
   buttonComma,  // RIP.BUTTON or RIP.MOUSE text beginning with the comma vexpack's pattern takes
-  mouseField,   // RIP.MOUSE's five characters with white space, where "%5s" stops, or
-                // ending in a backslash with no text after it, which a line end would continue
+  mouseField,   // RIP.MOUSE's five characters with white space, where "%5s" stops
   blankItem,    // RIP.WRITE.ICON or RIP.REGION.TEXT item that is white space, skipped after the
                 // keyword
-  pointCountPinned  // a point count above 1295: its points outnumber the pinned count
+  pointCountPinned,  // a point count above 1295: its points outnumber the pinned count
+  backslashEnd       // a command with a text that is empty after parameters ending in a backslash:
+                     // the blank vexpack puts before the line end, so that the line end does not
+                     // continue the RIP line, comes back as the text
 };
-inline constexpr std::size_t kLossKinds = 8;
+inline constexpr std::size_t kLossKinds = 9;
 
 inline bool isWhiteSpace(char c) {
   return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos;
@@ -152,9 +158,11 @@ inline std::string pinnedLine(std::string_view line, Loss& loss) {
     rest.remove_prefix(digits);
     return value;
   };
+  char lastByte = '\0';  // the last byte of the parameters, where it is written as it stands
   if (row->parenthesized()) copy(1);
   for (std::size_t i = 0; i < row->fieldCount(); ++i) {
     if (i != 0) copy(1);
+    lastByte = '\0';
     switch (row->field(i).kind) {
       case FieldKind::m2:
         number();
@@ -162,6 +170,7 @@ inline std::string pinnedLine(std::string_view line, Loss& loss) {
       case FieldKind::m1c:
         if (row->form == ListingForm::bareComma && !rest.empty() && isWhiteSpace(rest[0]))
           loss = Loss::blankItem;
+        lastByte = rest.empty() ? '\0' : rest[0];
         copy(1);
         break;
       case FieldKind::c2:
@@ -170,7 +179,7 @@ inline std::string pinnedLine(std::string_view line, Loss& loss) {
       case FieldKind::t5:
         for (const char c : rest.substr(0, 5))
           if (isWhiteSpace(c)) loss = Loss::mouseField;
-        if (rest.size() == 6 && rest[4] == '\\') loss = Loss::mouseField;  // ")" and no text
+        lastByte = rest.size() < 5 ? '\0' : rest[4];
         copy(5);
         break;
       case FieldKind::points: {
@@ -190,6 +199,7 @@ inline std::string pinnedLine(std::string_view line, Loss& loss) {
   if (row->keyword == "RIP.TEXT" && (text.empty() || isWhiteSpace(text[0]))) loss = Loss::textLead;
   if (text.find('\r') != std::string_view::npos) loss = Loss::textReturn;
   if (row->form == ListingForm::parensReadComma && text.starts_with(",")) loss = Loss::buttonComma;
+  if (row->textTail && text.empty() && lastByte == '\\') loss = Loss::backslashEnd;
   pinned += text;
   return pinned;
 }

@@ -56,7 +56,13 @@ for target in "${targets[@]}"; do
   else
     status=1
     echo "!! $target found a fault (input kept in fuzz/findings/):"
-    grep -v '^#' "$log" | tail -40
+    grep -av '^#' "$log" | tail -40
+    # The finding's input, so that a run on another machine can be replayed here.
+    for finding in fuzz/findings/"$target"-*; do
+      [ -e "$finding" ] || continue
+      echo "   $finding as base64:"
+      base64 -w 76 "$finding" | sed 's/^/   /'
+    done
   fi
 done
 exit $status
