@@ -80,9 +80,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are read off the programs where dpkg-dev is there to do it.
 find_program(VEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
-# vexdraw reads its fonts at run time from two data packages, which no library
+# vexdraw reads its fonts at run time from three data packages, which no library
 # link names.
-set(VEX_FONT_PACKAGES "console-setup-linux, hershey-fonts-data")
+set(VEX_FONT_PACKAGES "console-setup-linux, console-data, hershey-fonts-data")
 if(VEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VEX_FONT_PACKAGES}")

@@ -84,12 +84,43 @@ constexpr std::array<LookAlike, 6> kLookAlikes{{
     {0xFE, 0x25AA},  // black square as small black square
 }};
 
-// The console faces tried in turn: PC-like VGA faces whose Unicode tables
-// cover the most of code page 437.
-constexpr std::array<std::string_view, 3> kFace8Files{"Uni2-VGA8.psf.gz", "Lat15-VGA8.psf.gz",
-                                                      "Uni1-VGA8.psf.gz"};
-constexpr std::array<std::string_view, 3> kFace14Files{"Uni2-VGA14.psf.gz", "Lat15-VGA14.psf.gz",
-                                                       "Uni1-VGA14.psf.gz"};
+// The glyphs of console-data's "alt" faces, which carry no Unicode table:
+// the Russian alternative code page, code page 437 but for the Cyrillic
+// letters at 0x80-0xAF and 0xE0-0xF1 and the numero sign at 0xFC.
+constexpr std::array<std::uint16_t, 256> altCodePage() {
+  std::array<std::uint16_t, 256> page = kCodePage437;
+  for (std::uint16_t i = 0; i < 0x30; ++i)
+    page[0x80 + i] = static_cast<std::uint16_t>(0x0410 + i);  // A to pe
+  for (std::uint16_t i = 0; i < 0x10; ++i)
+    page[0xE0 + i] = static_cast<std::uint16_t>(0x0440 + i);  // er to ya
+  page[0xF0] = 0x0401;                                        // capital io
+  page[0xF1] = 0x0451;                                        // small io
+  page[0xFC] = 0x2116;                                        // numero sign
+  return page;
+}
+constexpr std::array<std::uint16_t, 256> kAltCodePage = altCodePage();
+
+// Where a bitmap face comes from. The first console face of `fallbacks`
+// that reads is the base: console-setup-linux's PC-like VGA faces, whose
+// Unicode tables cover the most of code page 437. `pcFace`, where given and
+// installed, is read over it for every character it has: the PC's own face of
+// that height, from console-data, whose glyphs lie as `pcLayout` says.
+struct FaceFiles {
+  std::array<std::string_view, 3> fallbacks;
+  std::string_view pcFace;
+  std::span<const std::uint16_t> pcLayout;
+};
+
+// console-data's ruscii face draws the Latin letters as the PC's EGA-era
+// 8-line face did, where the VGA face differs in many small details; its
+// Unicode table says where each glyph lies.
+const FaceFiles kFace8Files{
+    {"Uni2-VGA8.psf.gz", "Lat15-VGA8.psf.gz", "Uni1-VGA8.psf.gz"}, "ruscii_8x8.psf.gz", {}};
+// The 14-line face of the PC's EGA: its capitals are 9 lines high, where
+// the VGA face, cut down from 16 lines, has them 10.
+const FaceFiles kFace14Files{{"Uni2-VGA14.psf.gz", "Lat15-VGA14.psf.gz", "Uni1-VGA14.psf.gz"},
+                             "alt-8x14.psf.gz",
+                             kAltCodePage};
 
 // A whole file, gunzipped when it is gzip data; empty when unreadable. Font
 // files are small, so a cap keeps a hostile file from taking much memory.
@@ -125,10 +156,11 @@ std::string joinPath(std::string_view dir, std::string_view name) {
   return path;
 }
 
-void loadFace(BitmapFace& face, std::span<const std::string_view> files, const FontSources& sources,
+void loadFace(BitmapFace& face, const FaceFiles& files, const FontSources& sources,
               const std::function<void(std::string_view)>& warn) {
   std::string refused;
-  for (std::string_view name : files) {
+  bool based = false;
+  for (std::string_view name : files.fallbacks) {
     const std::string path = joinPath(sources.consoleFontsDir, name);
     const std::vector<std::uint8_t> bytes = readFontFile(path);
     if (bytes.empty()) continue;
@@ -136,13 +168,28 @@ void loadFace(BitmapFace& face, std::span<const std::string_view> files, const F
     std::string error;
     if (readPsf(bytes, read, error)) {
       face = read;
-      return;
+      based = true;
+      break;
     }
     refused += "; " + path + ": " + error;
   }
-  warn("no console font with " + std::to_string(face.height) + "-line glyphs in " +
-       sources.consoleFontsDir + refused +
-       " (package console-setup-linux); using the built-in face");
+  if (!based) {
+    warn("no console font with " + std::to_string(face.height) + "-line glyphs in " +
+         sources.consoleFontsDir + refused +
+         " (package console-setup-linux); using the built-in face");
+  }
+  if (files.pcFace.empty()) return;
+  // Without console-data the base face is all there is.
+  const std::string path = joinPath(sources.consoleFontsDir, files.pcFace);
+  const std::vector<std::uint8_t> bytes = readFontFile(path);
+  if (bytes.empty()) return;
+  BitmapFace read = face;
+  std::string error;
+  if (readPsf(bytes, read, error, files.pcLayout)) {
+    face = read;
+    return;
+  }
+  warn("refused console font " + path + ": " + error);
 }
 
 // BGI's stroke fonts and the Hershey font each is drawn with when its .CHR
@@ -382,7 +429,8 @@ std::uint32_t readUtf8(std::span<const std::uint8_t> bytes, std::size_t& at) {
 
 }  // namespace
 
-bool readPsf(std::span<const std::uint8_t> bytes, BitmapFace& face, std::string& error) {
+bool readPsf(std::span<const std::uint8_t> bytes, BitmapFace& face, std::string& error,
+             std::span<const std::uint16_t> layout) {
   std::size_t glyphCount = 0;
   std::size_t glyphBytes = 0;
   std::size_t glyphsAt = 0;
@@ -457,9 +505,12 @@ bool readPsf(std::span<const std::uint8_t> bytes, BitmapFace& face, std::string&
       }
     }
   } else if (glyphCount >= 256) {
-    for (std::size_t code = 0; code < 256; ++code)
-      glyphOf[codePage437Unicode(static_cast<unsigned char>(code))] =
-          static_cast<std::int32_t>(code);
+    for (std::size_t glyph = 0; glyph < 256; ++glyph) {
+      const std::uint16_t unicode = glyph < layout.size()
+                                        ? layout[glyph]
+                                        : codePage437Unicode(static_cast<unsigned char>(glyph));
+      glyphOf[unicode] = static_cast<std::int32_t>(glyph);
+    }
   }
 
   for (int code = 0; code < 256; ++code) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "picture.hpp"
@@ -383,6 +385,104 @@ TEST(BitmapFonts, MissingConsoleFontsFallBackToTheBuiltInFaceWithAWarning) {
   EXPECT_EQ(fonts.face8().row('I', 0), draw::builtInFace(8).row('I', 0));
   EXPECT_NE(fonts.face8().row('I', 0), 0);
   EXPECT_EQ(fonts.face14().height, 14);
+}
+
+// A PSF font without a Unicode table whose glyph N has `marker` in its top
+// line and N in the others, so that a glyph shows which file and which
+// place in it it came from.
+Bytes markedPsf(int height, std::uint8_t marker) {
+  Bytes bytes{0x36, 0x04, 0x00, static_cast<std::uint8_t>(height)};
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    bytes.push_back(marker);
+    bytes.insert(bytes.end(), static_cast<std::size_t>(height - 1),
+                 static_cast<std::uint8_t>(glyph));
+  }
+  return bytes;
+}
+
+// Each bitmap face: console-setup-linux's VGA face, with console-data's PC
+// face read over it for every character of code page 437 that the PC face
+// has. The 14-line one's "alt" layout has Cyrillic letters where code page
+// 437 has accented ones and Greek ones, and those stay the VGA face's; the
+// fixture 8-line PC face has no Unicode table, so it is read as code page 437.
+TEST(BitmapFonts, PcFaceIsReadOverTheVgaFaceForTheCharactersItHas) {
+  constexpr std::uint8_t kVga = 0x5A;
+  constexpr std::uint8_t kPc = 0xA5;
+  // A, the box line 0xB3, the superscript two 0xFD; C cedilla 0x80, alpha
+  // 0xE0 and the superscript n 0xFC, which the 14-line PC face's layout lacks.
+  constexpr std::array<unsigned char, 6> kCodes{'A', 0xB3, 0xFD, 0x80, 0xE0, 0xFC};
+  struct Face {
+    int height;
+    std::string_view vgaFile;
+    std::string_view pcFile;
+    const draw::BitmapFace& (draw::Fonts::*of)() const;
+    std::string_view pcSources;  // of each code, with both faces there
+  };
+  const std::array<Face, 2> faces{{
+      {8, "Uni2-VGA8.psf.gz", "ruscii_8x8.psf.gz", &draw::Fonts::face8, "PPPPPP"},
+      {14, "Uni2-VGA14.psf.gz", "alt-8x14.psf.gz", &draw::Fonts::face14, "PPPVVV"},
+  }};
+  struct Case {
+    std::string_view what;
+    bool vga;
+    int pcHeightChange;       // the PC face's height against the face's; -1: no PC face
+    std::string_view source;  // of each code: P the PC face, V the VGA face, - none; empty:
+                              // the face's own `pcSources`
+    std::string_view warning;
+  };
+  const std::vector<Case> cases{
+      {"both", true, 0, "", ""},
+      {"no console-data", true, -1, "VVVVVV", ""},
+      {"no console-setup-linux", false, 0, "", "console-setup-linux"},
+      {"a PC face of the wrong height", true, 6, "VVVVVV", "refused console font"},
+  };
+  for (const Face& face : faces) {
+    for (const Case& test : cases) {
+      const std::string what =
+          std::string(test.what) + ", " + std::to_string(face.height) + "-line";
+      const FontFolder folder;
+      if (test.vga) folder.write(std::string(face.vgaFile), markedPsf(face.height, kVga));
+      if (test.pcHeightChange >= 0)
+        folder.write(std::string(face.pcFile), markedPsf(face.height + test.pcHeightChange, kPc));
+      Warnings warnings;
+      const draw::Fonts fonts =
+          draw::Fonts::load("", warnings.sink(), {folder.path(), "/nonexistent"});
+      const draw::BitmapFace& drawn = (fonts.*face.of)();
+      for (std::size_t i = 0; i < kCodes.size(); ++i) {
+        char source = test.source.empty() ? face.pcSources[i] : test.source[i];
+        if (!test.vga && source == 'V') source = '-';
+        const std::uint8_t top = source == 'P' ? kPc : source == 'V' ? kVga : 0;
+        const std::uint8_t line = source == '-' ? 0 : kCodes[i];
+        EXPECT_EQ(drawn.row(kCodes[i], 0), top) << what << " " << i;
+        EXPECT_EQ(drawn.row(kCodes[i], face.height - 1), line) << what << " " << i;
+      }
+      if (test.warning.empty()) {
+        EXPECT_FALSE(warnings.mention(std::to_string(face.height) + "-line")) << what;
+        EXPECT_FALSE(warnings.mention(std::string(face.pcFile))) << what;
+      } else {
+        EXPECT_TRUE(warnings.mention(std::string(test.warning))) << what;
+      }
+    }
+  }
+}
+
+TEST(BitmapFonts, PackagedPcFaceHasTheEgaCapitals) {
+  if (!fs::exists("/usr/share/consolefonts/alt-8x14.psf.gz"))
+    GTEST_SKIP() << "console-data's fonts are not installed";
+  const draw::Fonts fonts = draw::Fonts::load("", [](std::string_view) {});
+  // Capitals 9 lines high, lines 2 to 10, where the VGA face's reach line 11.
+  const std::vector<std::string> letterA{
+      "........", "........", "...#....", "..###...", ".##.##..", "##...##.", "##...##.",
+      "#######.", "##...##.", "##...##.", "##...##.", "........", "........", "........",
+  };
+  std::vector<std::string> drawn;
+  for (int y = 0; y < fonts.face14().height; ++y) {
+    std::string line;
+    for (int x = 0; x < 8; ++x)
+      line += (fonts.face14().row('A', y) >> (7 - x) & 1) != 0 ? '#' : '.';
+    drawn.push_back(line);
+  }
+  EXPECT_EQ(drawn, letterA);
 }
 
 TEST(BitmapFonts, ConsoleFontCarriesTheCodePage437Glyphs) {

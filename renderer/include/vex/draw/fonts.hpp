@@ -117,7 +117,10 @@ class Fonts {
 
 // Reading font files; each returns false, with the reason in `error`, for a
 // file it refuses. Exposed for the tests and for tools.
-bool readPsf(std::span<const std::uint8_t> bytes, BitmapFace& face, std::string& error);
+// A PSF font without a Unicode table has its glyphs in the order of `layout`,
+// the Unicode character of each; with none given, code page 437's.
+bool readPsf(std::span<const std::uint8_t> bytes, BitmapFace& face, std::string& error,
+             std::span<const std::uint16_t> layout = {});
 bool readChr(std::span<const std::uint8_t> bytes, StrokeFont& font, std::string& error);
 bool readJhf(std::string_view text, StrokeFont& font, std::string& error);
 // The bitmap faces drawn for this program, used where a console font lacks a glyph.
