@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,14 +18,41 @@ namespace {
 // integer arithmetic exact.
 constexpr int kLargestRadius = 1 << 13;
 
+// The unit vector at an angle in degrees, counter-clockwise from the right,
+// y up; exact at the four right angles, so that the point of an ellipse at 0
+// or 360 degrees lies on its centre's row and the one at 90 or 270 on its
+// column.
+std::pair<double, double> direction(double degrees) {
+  const double turned = std::fmod(degrees, 360.0);
+  const double within = turned < 0 ? turned + 360.0 : turned;
+  if (within == 0) return {1, 0};
+  if (within == 90) return {0, 1};
+  if (within == 180) return {-1, 0};
+  if (within == 270) return {0, -1};
+  const double radians = within * std::numbers::pi / 180.0;
+  return {std::cos(radians), std::sin(radians)};
+}
+
 // The pixels of one quarter of an ellipse (x and y both >= 0, as offsets from
-// the centre), walked from the top (0, ry): rightwards while the outline is
-// flat, then downwards to (rx, 0). Each step keeps, of its two candidates, the
-// pixel where the ellipse's equation is nearer zero, which is what the
-// screens show.
+// the centre), in order from the top (0, ry) to (rx, 0). The walk starts at
+// the end of the shorter radius: for a wide ellipse or a circle from the top,
+// along the outline while it is flatter than 45 degrees, then down it to the
+// centre's row, and along that row to (rx, 0). Each step keeps, of its two
+// candidates, the pixel where the ellipse's equation is nearer zero, which is
+// what the screens show: a circle passes 45 degrees with a diagonal step.
 const std::vector<Point>& quarter(int radiusX, int radiusY) {
   thread_local std::vector<Point> points;
   points.clear();
+  if (radiusY > radiusX) {
+    // A tall one is walked the same way from (rx, 0) up to the top: its
+    // turned quarter, taken backwards.
+    thread_local std::vector<Point> turned;
+    turned = quarter(radiusY, radiusX);
+    points.clear();
+    for (auto it = turned.rbegin(); it != turned.rend(); ++it)
+      points.push_back({it->y, it->x});
+    return points;
+  }
   const std::int64_t rx = std::clamp(radiusX, 0, kLargestRadius);
   const std::int64_t ry = std::clamp(radiusY, 0, kLargestRadius);
   const std::int64_t rx2 = rx * rx;
@@ -39,16 +67,24 @@ const std::vector<Point>& quarter(int radiusX, int radiusY) {
   }
   std::int64_t x = 0;
   std::int64_t y = ry;
-  while (ry2 * x <= rx2 * y) {
+  points.push_back({0, static_cast<int>(ry)});
+  while (true) {
+    const std::int64_t nextX = x + 1;
+    const std::int64_t nextY = equation(nextX, y) + equation(nextX, y - 1) > 0 ? y - 1 : y;
+    // A step that reaches where the outline turns steep is not taken: the
+    // steep part goes on from here instead.
+    if (ry2 * nextX >= rx2 * nextY) break;
+    x = nextX;
+    y = nextY;
     points.push_back({static_cast<int>(x), static_cast<int>(y)});
-    ++x;
-    if (equation(x, y) + equation(x, y - 1) > 0) --y;
   }
-  while (y >= 0) {
-    points.push_back({static_cast<int>(x), static_cast<int>(y)});
+  while (y > 0) {
     --y;
     if (equation(x, y) + equation(x + 1, y) < 0) ++x;
+    points.push_back({static_cast<int>(x), static_cast<int>(y)});
   }
+  while (x < rx)
+    points.push_back({static_cast<int>(++x), 0});
   return points;
 }
 
@@ -81,12 +117,8 @@ struct ArcRange {
     const int sweep = (((last - first) % 360) + 360) % 360;
     range.start = from;
     range.sweep = sweep == 0 && last != first ? 360 : sweep;
-    const double begin = range.start * std::numbers::pi / 180.0;
-    const double end = (range.start + range.sweep) * std::numbers::pi / 180.0;
-    range.startX = std::cos(begin);
-    range.startY = std::sin(begin);
-    range.endX = std::cos(end);
-    range.endY = std::sin(end);
+    std::tie(range.startX, range.startY) = direction(range.start);
+    std::tie(range.endX, range.endY) = direction(range.start + range.sweep);
     return range;
   }
   bool full() const { return sweep >= 360; }
@@ -123,11 +155,11 @@ struct ArcRange {
 };
 
 // The point of an ellipse at an angle, rounded down to a pixel (towards the
-// bottom left), as the ends of thick arcs are.
+// bottom left): where a slice's radius ends.
 Point pointAt(Point centre, int radiusX, int radiusY, double degrees) {
-  const double radians = degrees * std::numbers::pi / 180.0;
-  return {centre.x + static_cast<int>(std::floor(radiusX * std::cos(radians))),
-          centre.y - static_cast<int>(std::floor(radiusY * std::sin(radians)))};
+  const auto [x, y] = direction(degrees);
+  return {centre.x + static_cast<int>(std::floor(radiusX * x)),
+          centre.y - static_cast<int>(std::floor(radiusY * y))};
 }
 
 void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiusY,
@@ -170,6 +202,9 @@ void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, i
   thick.mode = WriteMode::copy;
   const int rx = std::clamp(radiusX, 0, kLargestRadius);
   const int ry = std::clamp(radiusY, 0, kLargestRadius);
+  // These points take the sine and cosine as computed, not snapped like a
+  // slice's radii: 270 degrees lands a pixel left of the centre's column, as
+  // on the screens.
   const auto at = [&](int degrees) {
     const double radians = degrees * std::numbers::pi / 180.0;
     return Point{centre.x + static_cast<int>(std::floor(rx * std::cos(radians))),

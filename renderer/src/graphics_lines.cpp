@@ -134,9 +134,15 @@ void drawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points,
 
 void drawBezier(Canvas& canvas, const Pen& pen, const std::array<Point, 4>& controls, int count) {
   if (count <= 0) return;
+  // t goes up by 1/count at each step, its rounding errors adding up along
+  // the curve, so that a point that lies exactly on a row or column may fall
+  // just short of it and be rounded down past it, as on the screens; the last
+  // step lands on the last control point.
+  const double step = 1.0 / count;
+  double t = 0;
   Point previous = controls[0];
   for (int i = 1; i <= count; ++i) {
-    const double t = static_cast<double>(i) / count;
+    t = i == count ? 1.0 : t + step;
     const double u = 1.0 - t;
     const double a = u * u * u;
     const double b = 3 * t * u * u;

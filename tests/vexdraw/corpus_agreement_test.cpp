@@ -11,9 +11,9 @@ namespace vex::draw {
 namespace {
 
 // Set a little under the figures measured with the default fonts and no
-// icons (median 99.31 %, lowest 58.4 %); raise them as the drawing improves.
-constexpr double kMedianFloor = 0.992;
-constexpr double kLowestFloor = 0.57;
+// icons (median 99.358 %, lowest 58.413 %); raise them as the drawing improves.
+constexpr double kMedianFloor = 0.9935;
+constexpr double kLowestFloor = 0.584;
 
 TEST(CorpusAgreement, HoldsTheFloorUnderMedianAndLowest) {
   if (!std::filesystem::is_directory(VEX_CORPUS_DIR) ||
