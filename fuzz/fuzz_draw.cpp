@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(whole->canvas.ownerOf(x, y) <= lines, "a pixel's owner is no line of the listing");
   }
 
-  const bool isListing =
-      vex::draw::inputKind(input.substr(0, 4096)) == vex::draw::InputKind::listing;
+  const bool isListing = vex::draw::inputKindOfWhole(input) == vex::draw::InputKind::listing;
   // A listing is RIPscrip too for a client that is sent it: it must draw as such.
   if (isListing) {
     auto asRip = std::make_unique<Scene>(resources());
