@@ -23,6 +23,8 @@ constexpr vex::OptionSpec kOptions[] = {
     {"icons", '\0', "DIR", "icons for RIP.LOAD.ICON"},
     {"show", '\0', "NAME", "also write NAME.png (ours) and NAME.diff.png (red: differs)"},
     {"out", '\0', "DIR", "where --show writes (default: the current folder)"},
+    {"blame", '\0', "",
+     "also list, for each screen that differs, the lines that drew its differing pixels"},
 };
 constexpr vex::CommandLineSyntax kSyntax{
     "vex-agreement", "",
@@ -36,21 +38,47 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+std::filesystem::path screenFile(const std::string& screens, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(screens)) {
+    if (entry.path().stem() == name) return entry.path();
+  }
+  return {};
+}
+
+vex::draw::RgbaPicture readReference(const std::string& referenceDir, const std::string& name) {
+  std::ifstream in(std::filesystem::path(referenceDir) / (name + ".png"), std::ios::binary);
+  const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error;
+  return vex::draw::decodePng(png, error);
+}
+
+// The lines owning most of a screen's differing pixels, most first.
+void blame(const std::string& name, const std::string& screens, const std::string& referenceDir,
+           const vex::draw::Resources& resources) {
+  constexpr std::size_t kShown = 12;
+  constexpr std::size_t kWidth = 90;
+  const auto lines = vex::draw::differingLines(screenFile(screens, name).string(),
+                                               readReference(referenceDir, name), resources);
+  std::size_t total = 0;
+  for (const auto& line : lines)
+    total += line.pixels;
+  std::cout << "  " << name << ": " << total << " pixels differ\n";
+  for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
+    char count[32];
+    std::snprintf(count, sizeof count, "%8zu  %5u  ", lines[i].pixels, lines[i].line);
+    std::cout << count << lines[i].text.substr(0, kWidth) << "\n";
+  }
+}
+
 int show(const std::string& name, const std::string& screens, const std::string& referenceDir,
          const std::string& outDir, const vex::draw::Resources& resources) {
-  std::filesystem::path screen;
-  for (const auto& entry : std::filesystem::directory_iterator(screens)) {
-    if (entry.path().stem() == name) screen = entry.path();
-  }
+  const std::filesystem::path screen = screenFile(screens, name);
   const auto scene = std::make_unique<vex::draw::Scene>(resources);
   if (screen.empty() || !vex::draw::drawRipFile(screen.string(), *scene)) {
     std::cerr << "vex-agreement: no screen " << name << " in " << screens << "\n";
     return 1;
   }
-  std::ifstream in(std::filesystem::path(referenceDir) / (name + ".png"), std::ios::binary);
-  const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::string error;
-  const vex::draw::RgbaPicture reference = vex::draw::decodePng(png, error);
+  const vex::draw::RgbaPicture reference = readReference(referenceDir, name);
   const auto ours = std::filesystem::path(outDir) / (name + ".png");
   const auto diff = std::filesystem::path(outDir) / (name + ".diff.png");
   if (!writeFile(ours, vex::draw::encodePng(scene->canvas)) ||
@@ -106,5 +134,11 @@ int main(int argc, char** argv) {
                 vex::draw::medianShare(table) * 100, table.front().share * 100,
                 table.front().name.c_str(), below95, table.size());
   std::cout << summary;
+  if (line.has("blame")) {
+    for (const auto& screen : table) {
+      if (screen.problem.empty() && screen.share < 1)
+        blame(screen.name, screens, referenceDir, resources);
+    }
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "vex/draw/player.hpp"
+#include "vex/stream.hpp"
 
 namespace vex::draw {
 
@@ -105,6 +106,46 @@ std::vector<ScreenAgreement> corpusAgreement(const std::string& screensDir,
       screens.begin(), screens.end(),
       [](const ScreenAgreement& a, const ScreenAgreement& b) { return a.share < b.share; });
   return screens;
+}
+
+std::vector<DifferingLine> differingLines(const std::string& path, const RgbaPicture& reference,
+                                          const Resources& resources) {
+  bool ok = false;
+  const std::string bytes = readWhole(path, ok);
+  if (!ok || !matchesSize(reference)) return {};
+  const auto scene = std::make_unique<Scene>(resources);
+  StringSink listing;
+  MemorySource source(bytes);
+  drawRip(source, *scene, &listing);
+  const std::string_view text = listing.text();
+
+  std::vector<DifferingLine> lines;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back({static_cast<std::uint32_t>(lines.size() + 1), std::string(line), 0});
+    at = end + 1;
+  }
+  DifferingLine nobody{0, "(nothing drew here)", 0};
+  const std::array<std::uint32_t, 16> palette = paletteRgb(scene->canvas);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const Colour* row = scene->canvas.row(y);
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::size_t pixel =
+          static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
+      if (palette[row[x] & 0x0F] == referenceRgb(reference, pixel)) continue;
+      const std::uint32_t owner = scene->canvas.ownerOf(x, y);
+      ++(owner == 0 || owner > lines.size() ? nobody : lines[owner - 1]).pixels;
+    }
+  }
+  lines.push_back(std::move(nobody));
+  std::erase_if(lines, [](const DifferingLine& line) { return line.pixels == 0; });
+  std::stable_sort(lines.begin(), lines.end(), [](const DifferingLine& a, const DifferingLine& b) {
+    return a.pixels > b.pixels;
+  });
+  return lines;
 }
 
 double medianShare(const std::vector<ScreenAgreement>& screens) {

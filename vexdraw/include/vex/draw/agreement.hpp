@@ -2,6 +2,8 @@
 // share of pixels whose colour is the same.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,19 @@ std::vector<ScreenAgreement> corpusAgreement(const std::string& screensDir,
 
 // Draws one RIPscrip file onto a fresh scene; false when it cannot be read.
 bool drawRipFile(const std::string& path, Scene& scene);
+
+// The pixels where a drawing differs from its reference, counted by the
+// listing line that last drew them (line 0: nothing drew there).
+struct DifferingLine {
+  std::uint32_t line = 0;
+  std::string text;  // the listing line, without its line end
+  std::size_t pixels = 0;
+};
+
+// Draws one RIPscrip file and counts its differing pixels by owning line,
+// most first; empty when the file or the reference cannot be read.
+std::vector<DifferingLine> differingLines(const std::string& path, const RgbaPicture& reference,
+                                          const Resources& resources);
 
 // The median of the shares (of the two middle ones for an even count); 0 for none.
 double medianShare(const std::vector<ScreenAgreement>& screens);
