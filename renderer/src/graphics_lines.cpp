@@ -113,10 +113,12 @@ void drawRectangle(Canvas& canvas, const Pen& pen, Rect rect) {
   const std::array<Point, 4> corners{Point{rect.left, rect.top}, Point{rect.right, rect.top},
                                      Point{rect.right, rect.bottom}, Point{rect.left, rect.bottom}};
   // The sides are drawn clockwise from the first corner; a side that starts
-  // at a corner outside the clip is left out, as the screens show.
+  // left or right of the clip is left out, one that starts above or below it
+  // is drawn, as the screens show.
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const Point from = corners[i];
-    if (!canvas.clip.contains(from.x + canvas.origin.x, from.y + canvas.origin.y)) continue;
+    const int screenX = from.x + canvas.origin.x;
+    if (screenX < canvas.clip.left || screenX > canvas.clip.right) continue;
     drawLine(canvas, pen, from, corners[(i + 1) % corners.size()]);
   }
 }

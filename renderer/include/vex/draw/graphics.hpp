@@ -59,7 +59,7 @@ bool setViewport(Scene& scene, Rect viewport);
 // are relative to the canvas origin.
 void drawLine(Canvas& canvas, const Pen& pen, Point from, Point to);
 // The four sides clockwise from the first corner; a side that starts at a
-// corner outside the clip is left out.
+// corner left or right of the clip is left out.
 void drawRectangle(Canvas& canvas, const Pen& pen, Rect rect);
 // Lines through the points, and back to the first when `closed`.
 void drawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points, bool closed);
