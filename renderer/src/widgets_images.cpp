@@ -186,8 +186,13 @@ void getImageCommand(Scene& scene, const Command& command) {
   getImage(scene.canvas, {command[0], command[1], command[2], command[3]}, scene.widgets.clipboard);
 }
 
+// An image is placed from the viewport's corner but is not cut at its edges,
+// only at the screen's, as the screens show.
 void putImageCommand(Scene& scene, const Command& command) {
+  const Rect clip = scene.canvas.clip;
+  scene.canvas.clip = kWholeScreen;
   putImage(scene.canvas, scene.widgets.clipboard, {command[0], command[1]}, putModeOf(command[2]));
+  scene.canvas.clip = clip;
 }
 
 // The rectangle's rows move to start at row `dest`; its columns stay.

@@ -166,6 +166,14 @@ TEST(Widgets, ImagesStopAtTheScreenEdge) {
   EXPECT_EQ(picture(scene->canvas, {0, 3, 2, 4}), rows({"23.", "..."}));
 }
 
+TEST(Widgets, PutImagePassesTheViewportEdge) {
+  // Placed from the viewport's corner, but drawn on past its bottom and right.
+  const auto scene =
+      playOn({{1, 2}, {3, 4}},
+             {"RIP.GET.IMAGE (0,0,1,1,0)", "RIP.VIEW.PORT (2,2,4,3)", "RIP.PUT.IMAGE (2,1,0,0)"});
+  EXPECT_EQ(picture(scene->canvas, {4, 3, 6, 5}), rows({"12.", "34.", "..."}));
+}
+
 TEST(Widgets, CopyRegionMovesRowsAndKeepsColumns) {
   const auto scene = playOn({{0, 1, 2, 3}, {4, 5, 6, 7}}, {"RIP.COPY.REGION (1,0,2,1,0,3)"});
   EXPECT_EQ(picture(scene->canvas, {0, 0, 3, 4}), rows({".123", "4567", "....", ".12.", ".56."}));
