@@ -212,11 +212,26 @@ void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, i
   };
   const int first = static_cast<int>(range.start);
   const int last = first + static_cast<int>(range.sweep);
+  // A piece that crosses the clip's edge has its outside end moved straight
+  // onto the edge (not along the piece), as the screens show; a piece wholly
+  // beyond one edge is left out.
+  const Rect clip{canvas.clip.left - canvas.origin.x, canvas.clip.top - canvas.origin.y,
+                  canvas.clip.right - canvas.origin.x, canvas.clip.bottom - canvas.origin.y};
+  const auto piece = [&](Point from, Point to) {
+    if ((from.x < clip.left && to.x < clip.left) || (from.x > clip.right && to.x > clip.right) ||
+        (from.y < clip.top && to.y < clip.top) || (from.y > clip.bottom && to.y > clip.bottom))
+      return;
+    const auto onto = [&clip](Point point) {
+      return Point{std::clamp(point.x, clip.left, clip.right),
+                   std::clamp(point.y, clip.top, clip.bottom)};
+    };
+    drawLine(canvas, thick, onto(from), onto(to));
+  };
   Point previous = at(first);
-  if (first == last) drawLine(canvas, thick, previous, previous);
+  if (first == last) piece(previous, previous);
   for (int degrees = first + 1; degrees <= last; ++degrees) {
     const Point next = at(degrees);
-    drawLine(canvas, thick, previous, next);
+    piece(previous, next);
     previous = next;
   }
 }

@@ -209,6 +209,16 @@ TEST(Graphics, ThickEllipsesAreChainsOfLines) {
   EXPECT_EQ(picture(scene->canvas, {26, 20, 32, 20}), rows({"..FFF.."}));
 }
 
+// A piece of a thick outline that crosses the clip's edge has its outside end
+// moved straight onto the edge, not along the piece, which widens the outline
+// along the edge.
+TEST(Graphics, ThickOutlinePiecesEndOnTheClipEdge) {
+  const auto scene = drawListing(
+      {"RIP.VIEW.PORT (10,0,100,80)", "RIP.LINE.STYLE (0,0,0,3)", "RIP.OVAL (26,40,0,360,36,36)"});
+  EXPECT_EQ(picture(scene->canvas, {10, 14, 13, 16}), rows({"FFFF", "FF..", "FF.."}));
+  EXPECT_EQ(picture(scene->canvas, {10, 65, 13, 67}), rows({"FF..", "FF..", "FFFF"}));
+}
+
 // A slice is filled between its radii and drawn with its outline.
 TEST(Graphics, PieSlices) {
   expectPictures({
