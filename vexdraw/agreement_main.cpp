@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
 
   const auto table = vex::draw::corpusAgreement(screens, referenceDir, resources);
   int below95 = 0;
+  int identical = 0;
   for (const auto& screen : table) {
     char share[16];
     std::snprintf(share, sizeof share, "%7.3f %%", screen.share * 100);
@@ -123,16 +124,18 @@ int main(int argc, char** argv) {
     if (!screen.problem.empty()) std::cout << "  (" << screen.problem << ")";
     std::cout << "\n";
     below95 += screen.share < 0.95;
+    identical += screen.problem.empty() && screen.share == 1;
   }
   if (table.empty()) {
     std::cout << "no screens in " << screens << "\n";
     return 1;
   }
   char summary[128];
-  std::snprintf(summary, sizeof summary,
-                "median %.3f %%, lowest %.3f %% (%s), %d of %zu screens below 95 %%\n",
-                vex::draw::medianShare(table) * 100, table.front().share * 100,
-                table.front().name.c_str(), below95, table.size());
+  std::snprintf(
+      summary, sizeof summary,
+      "median %.3f %%, lowest %.3f %% (%s), %d of %zu screens below 95 %%, %d identical\n",
+      vex::draw::medianShare(table) * 100, table.front().share * 100, table.front().name.c_str(),
+      below95, table.size(), identical);
   std::cout << summary;
   if (line.has("blame")) {
     for (const auto& screen : table) {
