@@ -183,35 +183,32 @@ int circleRadiusY(int radius) {
   return std::max(radius * 31 / 40, radius > 0 ? 1 : 0);
 }
 
-void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int radiusY,
-                    int start, int end) {
-  // A radius of 0 is drawn as 1; a thick outline with both radii 0 is not
-  // drawn at all. That is what the screens show.
-  if (radiusX <= 0 && radiusY <= 0 && pen.thickness >= 3) return;
-  radiusX = std::max(radiusX, 1);
-  radiusY = std::max(radiusY, 1);
-  const ArcRange range = ArcRange::of(start, end);
-  if (pen.thickness < 3) {
-    plotArc(canvas, pen.colour, centre, radiusX, radiusY, range);
-    return;
-  }
-  // A thick outline is a chain of thick lines through the points of every
-  // whole degree, each point rounded down (towards the bottom left).
+namespace {
+
+// How the points of a thick outline are rounded to pixels.
+enum class Rounding : std::uint8_t { down, nearest };
+
+// A thick outline is a chain of thick lines through the ellipse's points at
+// every whole degree of the arc.
+void drawThickArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int radiusY,
+                  const ArcRange& range, Rounding rounding) {
   Pen thick = pen;
   thick.pattern = 0xFFFF;
   thick.mode = WriteMode::copy;
   const int rx = std::clamp(radiusX, 0, kLargestRadius);
   const int ry = std::clamp(radiusY, 0, kLargestRadius);
   // These points take the sine and cosine as computed, not snapped like a
-  // slice's radii: 270 degrees lands a pixel left of the centre's column, as
-  // on the screens.
+  // slice's radii: rounded down, 270 degrees lands a pixel left of the
+  // centre's column, as on the screens.
+  const auto whole = [rounding](double value) {
+    return static_cast<int>(rounding == Rounding::down ? std::floor(value)
+                                                       : std::floor(value + 0.5));
+  };
   const auto at = [&](int degrees) {
     const double radians = degrees * std::numbers::pi / 180.0;
-    return Point{centre.x + static_cast<int>(std::floor(rx * std::cos(radians))),
-                 centre.y - static_cast<int>(std::floor(ry * std::sin(radians)))};
+    return Point{centre.x + whole(rx * std::cos(radians)),
+                 centre.y - whole(ry * std::sin(radians))};
   };
-  const int first = static_cast<int>(range.start);
-  const int last = first + static_cast<int>(range.sweep);
   // A piece that crosses the clip's edge has its outside end moved straight
   // onto the edge (not along the piece), as the screens show; a piece wholly
   // beyond one edge is left out.
@@ -227,6 +224,8 @@ void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, i
     };
     drawLine(canvas, thick, onto(from), onto(to));
   };
+  const int first = static_cast<int>(range.start);
+  const int last = first + static_cast<int>(range.sweep);
   Point previous = at(first);
   if (first == last) piece(previous, previous);
   for (int degrees = first + 1; degrees <= last; ++degrees) {
@@ -234,6 +233,24 @@ void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, i
     piece(previous, next);
     previous = next;
   }
+}
+
+}  // namespace
+
+void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int radiusY,
+                    int start, int end) {
+  // A radius of 0 is drawn as 1; a thick outline with both radii 0 is not
+  // drawn at all. That is what the screens show.
+  if (radiusX <= 0 && radiusY <= 0 && pen.thickness >= 3) return;
+  radiusX = std::max(radiusX, 1);
+  radiusY = std::max(radiusY, 1);
+  const ArcRange range = ArcRange::of(start, end);
+  if (pen.thickness < 3) {
+    plotArc(canvas, pen.colour, centre, radiusX, radiusY, range);
+    return;
+  }
+  // Each point rounded down (towards the bottom left).
+  drawThickArc(canvas, pen, centre, radiusX, radiusY, range, Rounding::down);
 }
 
 void fillEllipse(Canvas& canvas, const Brush& brush, Point centre, int radiusX, int radiusY) {
@@ -297,7 +314,13 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
     }
     if (inRun) canvas.patternSpan(runStart, to, y, bits, brush.colour, 0);
   }
-  drawEllipseArc(canvas, pen, centre, radiusX, radiusY, start, end);
+  // A slice's thick arc takes each point to the nearest pixel, unlike an
+  // outline's, as the screens show.
+  if (pen.thickness >= 3) {
+    drawThickArc(canvas, pen, centre, radiusX, radiusY, range, Rounding::nearest);
+  } else {
+    drawEllipseArc(canvas, pen, centre, radiusX, radiusY, start, end);
+  }
   Pen solid = pen;
   solid.pattern = 0xFFFF;
   solid.mode = WriteMode::copy;
