@@ -2,8 +2,10 @@
 // reference pictures: a change that draws them worse fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "vex/draw/agreement.hpp"
 
@@ -28,6 +30,36 @@ TEST(CorpusAgreement, HoldsTheFloorUnderMedianAndLowest) {
     EXPECT_EQ(screen.problem, "") << screen.name;
   EXPECT_GE(medianShare(screens), kMedianFloor);
   EXPECT_GE(screens.front().share, kLowestFloor) << "worst: " << screens.front().name;
+}
+
+// Screens drawn pixel for pixel as the reference client draws them with the
+// same stroke and bitmap glyphs: any change of a drawing rule that moves one
+// of their pixels fails here.
+constexpr std::string_view kIdenticalWithSharedGlyphs[] = {
+    "bugs_BALLOON", "bugs_ENTRY2",  "set1_CAVE2",   "set1_FIERO",    "set1_FLIGHT",
+    "set1_JULY493", "set1_MOTION",  "set1_OPUS",    "set1_PAPERCUT", "set1_PISANKI",
+    "set1_PLANE",   "set1_PUMPKIN", "set1_SH",      "set2_OA-LITE2", "set2_OUT-EXCL",
+    "test_C_WELL",  "test_F_FILL2", "test_L_LINE2", "test_S_FILL",   "test_TXT_WIN",
+    "test_w_HIDE",  "v2.0_LGN3081",
+};
+
+TEST(CorpusAgreement, ScreensDrawnWithSharedGlyphsStayIdentical) {
+  if (!std::filesystem::is_directory(VEX_CORPUS_DIR) ||
+      !std::filesystem::is_directory(VEX_REFERENCE_CHR_DIR) ||
+      !std::filesystem::is_directory(VEX_SHARED_STROKE_FONTS_DIR)) {
+    GTEST_SKIP()
+        << "no corpus with pictures drawn with the shared glyphs at " VEX_REFERENCE_CHR_DIR;
+  }
+  const Resources resources{Fonts::load(VEX_SHARED_STROKE_FONTS_DIR, [](std::string_view) {}), "",
+                            [](std::string_view) {}};
+  const auto screens = corpusAgreement(VEX_CORPUS_DIR, VEX_REFERENCE_CHR_DIR, resources);
+  for (const std::string_view name : kIdenticalWithSharedGlyphs) {
+    const auto screen = std::find_if(screens.begin(), screens.end(),
+                                     [name](const ScreenAgreement& s) { return s.name == name; });
+    ASSERT_NE(screen, screens.end()) << name << " is not in the corpus";
+    EXPECT_EQ(screen->problem, "") << name;
+    EXPECT_EQ(screen->share, 1.0) << name << " differs from its reference picture";
+  }
 }
 
 }  // namespace
