@@ -200,10 +200,8 @@ void drawThickArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int
   // These points take the sine and cosine as computed, not snapped like a
   // slice's radii: rounded down, 270 degrees lands a pixel left of the
   // centre's column, as on the screens.
-  const auto whole = [rounding](double value) {
-    return static_cast<int>(rounding == Rounding::down ? std::floor(value)
-                                                       : std::floor(value + 0.5));
-  };
+  const double bias = rounding == Rounding::down ? 0.0 : 0.5;
+  const auto whole = [bias](double value) { return static_cast<int>(std::floor(value + bias)); };
   const auto at = [&](int degrees) {
     const double radians = degrees * std::numbers::pi / 180.0;
     return Point{centre.x + whole(rx * std::cos(radians)),
@@ -214,23 +212,27 @@ void drawThickArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int
   // beyond one edge is left out.
   const Rect clip{canvas.clip.left - canvas.origin.x, canvas.clip.top - canvas.origin.y,
                   canvas.clip.right - canvas.origin.x, canvas.clip.bottom - canvas.origin.y};
-  const auto piece = [&](Point from, Point to) {
-    if ((from.x < clip.left && to.x < clip.left) || (from.x > clip.right && to.x > clip.right) ||
-        (from.y < clip.top && to.y < clip.top) || (from.y > clip.bottom && to.y > clip.bottom))
-      return;
-    const auto onto = [&clip](Point point) {
-      return Point{std::clamp(point.x, clip.left, clip.right),
-                   std::clamp(point.y, clip.top, clip.bottom)};
-    };
-    drawLine(canvas, thick, onto(from), onto(to));
+  // Which sides of the clip a point lies beyond, one bit each.
+  const auto sides = [&clip](Point point) {
+    return (point.x < clip.left ? 1 : 0) | (point.x > clip.right ? 2 : 0) |
+           (point.y < clip.top ? 4 : 0) | (point.y > clip.bottom ? 8 : 0);
+  };
+  const auto onto = [&clip](Point point, int beyond) {
+    return beyond == 0 ? point
+                       : Point{std::clamp(point.x, clip.left, clip.right),
+                               std::clamp(point.y, clip.top, clip.bottom)};
   };
   const int first = static_cast<int>(range.start);
   const int last = first + static_cast<int>(range.sweep);
   Point previous = at(first);
-  if (first == last) piece(previous, previous);
+  int previousSides = sides(previous);
+  if (first == last && previousSides == 0) drawLine(canvas, thick, previous, previous);
   for (int degrees = first + 1; degrees <= last; ++degrees) {
     const Point next = at(degrees);
-    piece(previous, next);
+    const int nextSides = sides(next);
+    if ((previousSides & nextSides) == 0)
+      drawLine(canvas, thick, onto(previous, previousSides), onto(next, nextSides));
+    previousSides = nextSides;
     previous = next;
   }
 }
