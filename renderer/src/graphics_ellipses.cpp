@@ -162,15 +162,24 @@ Point pointAt(Point centre, int radiusX, int radiusY, double degrees) {
           centre.y - static_cast<int>(std::floor(radiusY * y))};
 }
 
+// The pixels of the arc, each drawn alone or, for a broad one, with its four
+// neighbours as a cross.
 void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiusY,
-             const ArcRange& range) {
+             const ArcRange& range, bool broad = false) {
   const auto& points = quarter(radiusX, radiusY);
   for (const Point& point : points) {
     const std::array<Point, 4> mirrored{Point{point.x, -point.y}, Point{-point.x, -point.y},
                                         Point{-point.x, point.y}, Point{point.x, point.y}};
     for (const Point& offset : mirrored) {
-      if (range.contains(offset.x, offset.y, radiusX, radiusY))
-        canvas.plot(centre.x + offset.x, centre.y + offset.y, colour);
+      if (!range.contains(offset.x, offset.y, radiusX, radiusY)) continue;
+      const Point at{centre.x + offset.x, centre.y + offset.y};
+      canvas.plot(at.x, at.y, colour);
+      if (broad) {
+        canvas.plot(at.x - 1, at.y, colour);
+        canvas.plot(at.x + 1, at.y, colour);
+        canvas.plot(at.x, at.y - 1, colour);
+        canvas.plot(at.x, at.y + 1, colour);
+      }
     }
   }
 }
@@ -185,13 +194,10 @@ int circleRadiusY(int radius) {
 
 namespace {
 
-// How the points of a thick outline are rounded to pixels.
-enum class Rounding : std::uint8_t { down, nearest };
-
 // A thick outline is a chain of thick lines through the ellipse's points at
 // every whole degree of the arc.
 void drawThickArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int radiusY,
-                  const ArcRange& range, Rounding rounding) {
+                  const ArcRange& range) {
   Pen thick = pen;
   thick.pattern = 0xFFFF;
   thick.mode = WriteMode::copy;
@@ -200,8 +206,7 @@ void drawThickArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int
   // These points take the sine and cosine as computed, not snapped like a
   // slice's radii: rounded down, 270 degrees lands a pixel left of the
   // centre's column, as on the screens.
-  const double bias = rounding == Rounding::down ? 0.0 : 0.5;
-  const auto whole = [bias](double value) { return static_cast<int>(std::floor(value + bias)); };
+  const auto whole = [](double value) { return static_cast<int>(std::floor(value)); };
   const auto at = [&](int degrees) {
     const double radians = degrees * std::numbers::pi / 180.0;
     return Point{centre.x + whole(rx * std::cos(radians)),
@@ -251,8 +256,7 @@ void drawEllipseArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, i
     plotArc(canvas, pen.colour, centre, radiusX, radiusY, range);
     return;
   }
-  // Each point rounded down (towards the bottom left).
-  drawThickArc(canvas, pen, centre, radiusX, radiusY, range, Rounding::down);
+  drawThickArc(canvas, pen, centre, radiusX, radiusY, range);
 }
 
 void fillEllipse(Canvas& canvas, const Brush& brush, Point centre, int radiusX, int radiusY) {
@@ -316,13 +320,9 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
     }
     if (inRun) canvas.patternSpan(runStart, to, y, bits, brush.colour, 0);
   }
-  // A slice's thick arc takes each point to the nearest pixel, unlike an
-  // outline's, as the screens show.
-  if (pen.thickness >= 3) {
-    drawThickArc(canvas, pen, centre, radiusX, radiusY, range, Rounding::nearest);
-  } else {
-    drawEllipseArc(canvas, pen, centre, radiusX, radiusY, start, end);
-  }
+  // A slice's thick arc is not a chain of lines like an outline's: each
+  // pixel of its thin arc is drawn as a cross, as the screens show.
+  plotArc(canvas, pen.colour, centre, radiusX, radiusY, range, pen.thickness >= 3);
   Pen solid = pen;
   solid.pattern = 0xFFFF;
   solid.mode = WriteMode::copy;
