@@ -164,8 +164,9 @@ Point pointAt(Point centre, int radiusX, int radiusY, double degrees) {
 
 // The pixels of the arc, each drawn alone or, for a broad one, with its four
 // neighbours as a cross.
+template <bool kBroad = false>
 void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiusY,
-             const ArcRange& range, bool broad = false) {
+             const ArcRange& range) {
   const auto& points = quarter(radiusX, radiusY);
   for (const Point& point : points) {
     const std::array<Point, 4> mirrored{Point{point.x, -point.y}, Point{-point.x, -point.y},
@@ -174,7 +175,7 @@ void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiu
       if (!range.contains(offset.x, offset.y, radiusX, radiusY)) continue;
       const Point at{centre.x + offset.x, centre.y + offset.y};
       canvas.plot(at.x, at.y, colour);
-      if (broad) {
+      if constexpr (kBroad) {
         canvas.plot(at.x - 1, at.y, colour);
         canvas.plot(at.x + 1, at.y, colour);
         canvas.plot(at.x, at.y - 1, colour);
@@ -322,7 +323,11 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
   }
   // A slice's thick arc is not a chain of lines like an outline's: each
   // pixel of its thin arc is drawn as a cross, as the screens show.
-  plotArc(canvas, pen.colour, centre, radiusX, radiusY, range, pen.thickness >= 3);
+  if (pen.thickness >= 3) {
+    plotArc<true>(canvas, pen.colour, centre, radiusX, radiusY, range);
+  } else {
+    drawEllipseArc(canvas, pen, centre, radiusX, radiusY, start, end);
+  }
   Pen solid = pen;
   solid.pattern = 0xFFFF;
   solid.mode = WriteMode::copy;
