@@ -59,6 +59,26 @@ License: Expat
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${VEX_INSTALL_DOCDIR})
 
+# The package's changelog, compressed as Debian keeps it. The version has no
+# Debian revision, so this is a native package, whose changelog is
+# changelog.gz. Its newest entry must be the version being built, so a new
+# version cannot ship without one.
+set(vex_changelog_source ${PROJECT_SOURCE_DIR}/cmake/changelog.in)
+file(STRINGS ${vex_changelog_source} vex_changelog_top LIMIT_COUNT 1)
+if(NOT vex_changelog_top MATCHES "^${VEX_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/changelog.in has no entry for ${PROJECT_VERSION} on top")
+endif()
+set(vex_changelog ${PROJECT_BINARY_DIR}/changelog)
+configure_file(${vex_changelog_source} ${vex_changelog} @ONLY)
+add_custom_command(
+  OUTPUT ${vex_changelog}.gz
+  COMMAND ${VEX_GZIP} -9nkf ${vex_changelog}
+  DEPENDS ${vex_changelog}
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(vex_changelog ALL DEPENDS ${vex_changelog}.gz)
+install(FILES ${vex_changelog}.gz DESTINATION ${VEX_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VEX_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -126,7 +126,9 @@ class LookaheadSource final : public ByteSource {
 
 // Formatted reading of the listing: white space is skipped before a number or a
 // string only, a literal must be the very next character, and a character that
-// does not fit stays unread for the next read.
+// does not fit stays unread for the next read. The reader also notes whether a
+// line end was skipped since the last character taken, because a text tail
+// never starts on a later line than the command's last character.
 class ListingReader {
  public:
   explicit ListingReader(LookaheadSource& input) : input_(input), lookahead_(input) {}
@@ -135,16 +137,27 @@ class ListingReader {
     while (input_.fill()) {
       const unsigned char* p = input_.cursor();
       const unsigned char* end = input_.limit();
-      while (p != end && isWhiteSpace(*p))
+      bool lineEnd = false;
+      while (p != end && isWhiteSpace(*p)) {
+        lineEnd |= *p == '\n' || *p == '\r';
         ++p;
+      }
+      afterLineEnd_ |= lineEnd;
       input_.skip(static_cast<std::size_t>(p - input_.cursor()));
       if (p != end) return;
     }
   }
 
+  // A character was taken outside this reader (a keyword).
+  void took() { afterLineEnd_ = false; }
+
+  // Whether a line end was skipped since the last character taken.
+  bool afterLineEnd() const { return afterLineEnd_; }
+
   bool literal(char c) {
     if (input_.peek() != static_cast<unsigned char>(c)) return false;
     input_.skip(1);
+    afterLineEnd_ = false;
     return true;
   }
 
@@ -156,9 +169,11 @@ class ListingReader {
     const bool negative = c == '-';
     if (c == '-' || c == '+') {
       input_.skip(1);
+      afterLineEnd_ = false;
       c = input_.peek();
     }
     if (!isDigit(c)) return false;
+    afterLineEnd_ = false;
     // 32-bit unsigned sums wrap modulo 2^32, which keeps them right modulo 65536.
     std::uint32_t magnitude = 0;
     for (;;) {  // the digits straight from the buffered bytes
@@ -182,6 +197,7 @@ class ListingReader {
     const int after = lookahead_.peekSecond();
     if (after != ',' && after != ')') return std::nullopt;
     input_.skip(1);
+    afterLineEnd_ = false;
     return static_cast<unsigned char>(c);
   }
 
@@ -197,6 +213,7 @@ class ListingReader {
       input_.skip(1);
     }
     if (size == 0) return false;
+    afterLineEnd_ = false;
     chars.assign(taken, size);
     return true;
   }
@@ -204,6 +221,7 @@ class ListingReader {
  private:
   ByteSource& input_;
   LookaheadSource& lookahead_;  // the same input, for a look two bytes ahead
+  bool afterLineEnd_ = false;
 };
 
 // Charges each command's width to the current RIP line and opens a new line,
@@ -348,6 +366,7 @@ class Encoder {
       if (word.kind == Word::Kind::raw || word.kind == Word::Kind::unknown) {
         skipBlanks();
       } else {
+        reader_.took();
         reader_.skipWhiteSpace();
       }
       switch (word.kind) {
@@ -647,7 +666,8 @@ class Encoder {
       scan<true>(piece, &slots_[1], characters);
     }
 
-    const std::uint64_t count = readTextTail();
+    // The text ends with the command's line: after a skipped line end it is empty.
+    const std::uint64_t count = reader_.afterLineEnd() ? noText() : readTextTail();
     meter_.reserve(1 + row.code.size() + static_cast<std::size_t>(row.width) + count);
     writeCode(row);
     std::size_t slot = 1;
@@ -663,6 +683,13 @@ class Encoder {
     }
     if (textLength_ == 0 && numbers != 0) noteCharacterAtEnd(row, numbers);
     writeText();
+  }
+
+  std::uint64_t noText() {
+    text_.clear();
+    textInInput_ = false;
+    textLength_ = 0;
+    return 1;
   }
 
   // Reads the text tail up to a carriage return, a line feed or the end of the

@@ -144,14 +144,14 @@ class ListingMaker {
     }
   }
 
-  // Any byte but the line ends, "|" and the backslash; RIP.TEXT's text must
-  // also not be empty nor begin with white space, which the keyword read skips.
+  // Any byte but the line ends, "|" and the backslash, empty included; RIP.TEXT's
+  // text must also not begin with white space, which the keyword read skips.
   std::string text(bool nonBlankStart) {
     std::string text =
         bytes_.ConsumeBytesAsString(bytes_.ConsumeIntegralInRange<std::size_t>(0, 24));
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n' || c == '|' || c == '\\'; });
-    if (nonBlankStart &&
-        (text.empty() || std::string_view(" \t\v\f").find(text[0]) != std::string_view::npos)) {
+    if (nonBlankStart && !text.empty() &&
+        std::string_view(" \t\v\f").find(text[0]) != std::string_view::npos) {
       text.insert(0, "T");
     }
     return text;
@@ -163,7 +163,9 @@ class ListingMaker {
       made_.expected += "\r\n";
       return;
     }
-    made_.listing += bytes_.ConsumeBool() ? " " : "\r\n ";
+    // The parameters may stand on the next line; RIP.TEXT's text ends with its line.
+    const bool textOnly = row.layout.empty();
+    made_.listing += !textOnly && bytes_.ConsumeBool() ? "\r\n " : " ";
     made_.expected += ' ';
     if (row.parenthesized()) made_.both("(");
     for (std::size_t i = 0; i < row.fieldCount(); ++i) {

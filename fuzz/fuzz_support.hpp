@@ -118,7 +118,7 @@ inline void requireCompleteKeptListing(std::string_view listing) {
 enum class Loss {
   none,
   fileQuery,    // RIP.FILE.QUERY: five items written, three numbers read
-  textLead,     // RIP.TEXT's text empty or beginning with white space, which the keyword read skips
+  textLead,     // RIP.TEXT's text beginning with white space, which the keyword read skips
   textReturn,   // a CR in a text, where vexpack's text ends
   buttonComma,  // RIP.BUTTON or RIP.MOUSE text beginning with the comma vexpack's pattern takes
   mouseField,   // RIP.MOUSE's five characters with white space, where "%5s" stops
@@ -196,7 +196,7 @@ inline std::string pinnedLine(std::string_view line, Loss& loss) {
   if (row->parenthesized()) copy(1);
   if (row->writesComma()) copy(1);
   const std::string_view text = rest;
-  if (row->keyword == "RIP.TEXT" && (text.empty() || isWhiteSpace(text[0]))) loss = Loss::textLead;
+  if (row->keyword == "RIP.TEXT" && !text.empty() && isWhiteSpace(text[0])) loss = Loss::textLead;
   if (text.find('\r') != std::string_view::npos) loss = Loss::textReturn;
   if (row->form == ListingForm::parensReadComma && text.starts_with(",")) loss = Loss::buttonComma;
   if (row->textTail && text.empty() && lastByte == '\\') loss = Loss::backslashEnd;

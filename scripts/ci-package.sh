@@ -25,7 +25,7 @@ fail() {
 
 # The linters, and dpkg-shlibdeps for the package's dependencies.
 missing=()
-for tool in mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev; do
+for tool in mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev lintian:lintian; do
   command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
 done
 if ((${#missing[@]})); then
@@ -141,17 +141,18 @@ else
   echo "man -w finds every page; all lint clean"
 fi
 
-echo "== copyright and lintian"
+echo "== copyright, changelog and lintian"
 [ -f "/usr/share/doc/$package/copyright" ] || fail "/usr/share/doc/$package/copyright is missing"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "/usr/share/doc/$package/copyright" || fail "the copyright file is not in the machine-readable format"
-if command -v lintian >/dev/null; then
-  # Reported, not judged: only a complaint about the copyright file fails the check.
-  lintian "$deb" | tee "$work/lintian" || true
-  ! grep -q copyright "$work/lintian" || fail "lintian complains about the copyright file"
-else
-  echo "lintian is not installed here: not run"
-fi
+# A native package's changelog, its newest entry the package's version.
+changelog=/usr/share/doc/$package/changelog.gz
+[ -f "$changelog" ] || fail "$changelog is missing"
+version=$(dpkg-deb --field "$deb" Version)
+zcat "$changelog" | head -n 1 | grep -q "^$package ($version) " ||
+  fail "the changelog's newest entry is not version $version: $(zcat "$changelog" | head -n 1)"
+# Errors and warnings fail the check; the informational tags are only shown.
+lintian --fail-on error,warning --display-info "$deb" || fail "lintian reports errors or warnings"
 
 echo "== remove it"
 apt-get remove -y -qq --purge "$package"

@@ -133,12 +133,32 @@ TEST(Encoder, TextTails) {
       {"region text", "RIP.REGION.TEXT 1,Hello\r\n", "!|1t1Hello"},
       {"a letter item is that letter", "RIP.WRITE.ICON A,file.icn\r\n", "!|1WAfile.icn"},
       {"text keeps trailing blanks", "RIP.TEXT    Hello  \r\n", "!|THello  "},
-      {"empty text takes the next non-blank line", "RIP.TEXT\r\n\r\n  \r\nHello\r\nRIP.HOME",
-       "!|THello|H"},
       {"a line feed ends a text", "RIP.TEXT abc\nRIP.HOME\n", "!|Tabc|H"},
       {"a carriage return ends a text", "RIP.TEXT abc\rdef\r\n", "!|Tabcdef\r\n"},
       {"the last text is kept without a line end", "RIP.TEXTXY (1,2)abc", "!|@0102abc"},
       {"zero bytes are text", "RIP.TEXT a\0b\r\n"s, "!|Ta\0b"s},
+  });
+}
+
+// A text ends with its command's line, so an empty one takes nothing from the
+// lines after it; parameters may still stand on later lines.
+TEST(Encoder, EmptyTextEndsWithItsLine) {
+  expectEncodes({
+      {"text alone", "RIP.TEXT\r\nRIP.HOME", "!|T|H"},
+      {"blanks after the keyword", "RIP.TEXT \t \r\nRIP.HOME\r\n", "!|T|H"},
+      {"line feeds alone", "RIP.TEXT\nRIP.HOME\n", "!|T|H"},
+      {"blank lines after it are no text", "RIP.TEXT\r\n\r\n  \r\nHello\r\nRIP.HOME",
+       "!|THello\r\n!|H"},
+      {"raw bytes after it stay raw", "RIP.TEXT \r\nRIP.RAW hi\\r\\n\r\nRIP.HOME",
+       "!|T\r\nhi\r\n!|H"},
+      {"after a complete pattern", "RIP.TEXTXY (1,2),\r\nRIP.HOME", "!|@0102|H"},
+      {"no parameters at all", "RIP.WRITE.ICON\r\nRIP.HOME", "!|1W0|H"},
+      {"parameters that stop at the line end", "RIP.BUTTON (1,2,\r\nRIP.HOME",
+       "!|1U010200000000|H"},
+
+      {"parameters on the next line keep their text", "RIP.TEXTXY\r\n(1,2),Hi\r\nRIP.HOME",
+       "!|@0102Hi|H"},
+      {"a text after a number on the next line", "RIP.REGION.TEXT\r\n 1,Hi", "!|1t1Hi"},
   });
 }
 

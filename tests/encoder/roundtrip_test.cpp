@@ -120,14 +120,9 @@ std::optional<Command> parseCommand(std::string_view line) {
   return command;
 }
 
-bool isEmptyText(const std::string& line) {
-  return line.starts_with("RIP.TEXT ") && std::all_of(line.begin() + 9, line.end(), isBlank);
-}
-
 // The places where a listing cannot come back exactly: why the command at
 // `index` may come back different, or nothing when it has to come back whole.
 std::optional<std::string> inexactness(const std::vector<std::string>& lines, std::size_t index) {
-  if (index > 0 && isEmptyText(lines[index - 1])) return "taken as the text of an empty RIP.TEXT";
   const std::optional<Command> command = parseCommand(lines[index]);
   if (!command) return std::nullopt;
   const RipCommand& row = *command->row;
@@ -137,7 +132,7 @@ std::optional<std::string> inexactness(const std::vector<std::string>& lines, st
     return "value above 1295";
   if (command->fiveChars.find_first_of(" \t\r\n\v\f") != std::string::npos)
     return "RIP.MOUSE's field with blanks";
-  if (row.keyword == "RIP.TEXT" && (command->text.empty() || isBlank(command->text[0])))
+  if (row.keyword == "RIP.TEXT" && !command->text.empty() && isBlank(command->text[0]))
     return "leading blanks of a RIP.TEXT";
   if (command->text.find('\r') != std::string::npos) return "carriage return in a text";
   if (row.form == ListingForm::parensReadComma && command->text.starts_with(","))
@@ -267,8 +262,7 @@ TEST(RoundTrip, ExcusesEachInexactPlaceAndNothingElse) {
   const std::map<std::string, std::size_t> expected = {
       {"RIP.FILE.QUERY's fields", 1},
       {"RIP.MOUSE's field with blanks", 1},
-      {"leading blanks of a RIP.TEXT", 2},
-      {"taken as the text of an empty RIP.TEXT", 1},
+      {"leading blanks of a RIP.TEXT", 1},
       {"value above 1295", 1},
       {"carriage return in a text", 1},
       {"comma at the start of a RIP.BUTTON or RIP.MOUSE text", 1},
@@ -292,51 +286,55 @@ TEST(RoundTrip, ComparisonCatchesAChangedOrAddedCommand) {
                           "has a command of its own");
 }
 
-// A listing in vexlist's form: every command with numbers in range, digits for
-// character items, five-character mouse fields and texts that begin with neither
-// a blank nor a comma. RIP.FILE.QUERY never comes back whole and is left out.
+// One command line in vexlist's form: numbers in range, digits for character
+// items and a five-character mouse field, then `text` if the command has one.
+std::string vexlistLine(const RipCommand& row, std::minstd_rand& random, const std::string& text) {
+  const auto below = [&](unsigned bound) { return std::to_string(random() % bound); };
+  std::string line(row.keyword);
+  if (row.layout.empty() && !row.textTail) return line + "\r\n";
+  line += ' ';
+  if (row.parenthesized()) line += '(';
+  for (std::size_t i = 0; i < row.fieldCount(); ++i) {
+    if (i != 0) line += ',';
+    switch (row.field(i).kind) {
+      case FieldKind::m2:
+      case FieldKind::c2:
+        line += below(1296);
+        break;
+      case FieldKind::m1c:
+        line += below(10);
+        break;
+      case FieldKind::t5:
+        line += "PICK";
+        line += below(10);
+        break;
+      case FieldKind::points: {
+        const auto count = static_cast<int>(random() % 5);
+        line += std::to_string(count);
+        for (int n = 0; n < 2 * count; ++n)
+          line += ',' + below(1296);
+        break;
+      }
+    }
+  }
+  if (row.parenthesized()) line += ')';
+  if (row.writesComma()) line += ',';
+  if (row.textTail) line += text;
+  return line + "\r\n";
+}
+
+// A listing in vexlist's form, every command three times, with texts that
+// begin with neither a blank nor a comma, empty ones included. RIP.FILE.QUERY
+// never comes back whole and is left out.
 std::string sampleListing() {
   std::minstd_rand random(1993);
-  const auto below = [&](unsigned bound) { return std::to_string(random() % bound); };
   const std::vector<std::string> texts = {"Hello, world", "a(b)c,d", "x", ""};
   std::string listing;
   for (int round = 0; round < 3; ++round) {
     for (const RipCommand& row : kCatalogue) {
       if (row.keyword == "RIP.FILE.QUERY") continue;
-      listing += row.keyword;
-      if (row.layout.empty() && !row.textTail) {
-        listing += "\r\n";
-        continue;
-      }
-      listing += ' ';
-      if (row.parenthesized()) listing += '(';
-      for (std::size_t i = 0; i < row.fieldCount(); ++i) {
-        if (i != 0) listing += ',';
-        switch (row.field(i).kind) {
-          case FieldKind::m2:
-          case FieldKind::c2:
-            listing += below(1296);
-            break;
-          case FieldKind::m1c:
-            listing += below(10);
-            break;
-          case FieldKind::t5:
-            listing += "PICK";
-            listing += below(10);
-            break;
-          case FieldKind::points: {
-            const auto count = static_cast<int>(random() % 5);
-            listing += std::to_string(count);
-            for (int n = 0; n < 2 * count; ++n)
-              listing += ',' + below(1296);
-            break;
-          }
-        }
-      }
-      if (row.parenthesized()) listing += ')';
-      if (row.writesComma()) listing += ',';
-      if (row.textTail) listing += texts[(random() % 3) + (row.keyword == "RIP.TEXT" ? 0 : 1)];
-      listing += "\r\n";
+      const std::string& text = row.textTail ? texts[random() % texts.size()] : texts.back();
+      listing += vexlistLine(row, random, text);
     }
   }
   return listing;
@@ -345,6 +343,21 @@ std::string sampleListing() {
 TEST(RoundTrip, VexlistListingEncodesAndDecodesToItself) {
   const std::string listing = sampleListing();
   EXPECT_EQ(decode(encode(listing)), listing);
+}
+
+// An empty text at the end of its line stays empty: the line after it, a
+// command or, in a listing that keeps the text, a RIP.RAW, comes back whole.
+TEST(RoundTrip, EmptyTextTakesNothingFromTheNextLine) {
+  std::minstd_rand random(1994);
+  for (const RipCommand& row : kCatalogue) {
+    if (!row.textTail || row.keyword == "RIP.FILE.QUERY") continue;
+    SCOPED_TRACE(row.keyword);
+    const std::string line = vexlistLine(row, random, "");
+    const std::string listing = line + "RIP.HOME\r\n";
+    EXPECT_EQ(decode(encode(listing)), listing);
+    const std::string kept = line + "RIP.RAW next\\r\\n\r\n" + line;
+    EXPECT_EQ(test::convert(decodeRipKeepingText, encode(kept)), kept);
+  }
 }
 
 }  // namespace

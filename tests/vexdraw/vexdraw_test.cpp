@@ -20,7 +20,9 @@ namespace {
 
 const std::string kLogoListing = readFile(VEX_SAMPLES_DIR "/logo.lst");
 const std::string kLogoRip = readFile(VEX_SAMPLES_DIR "/logo.rip");
-const std::string kBanner = banner("VEXDRAW.EXE");
+// vexdraw's last banner line says what it writes; the converters' says DOS line ends.
+const std::string kBanner =
+    banner("VEXDRAW.EXE", "Built for POSIX systems; it draws the 640x350 screen as PNG pictures.");
 const std::string kDone(kDoneMessage);
 
 bool isPng(const std::string& bytes) {
@@ -157,6 +159,34 @@ TEST_F(Vexdraw, NeverWritesAPictureOverItsInput) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(readFile(input), kLogoRip);
   EXPECT_EQ(r.err, kBanner + input + ": its picture would overwrite it.\r\n");
+}
+
+// Two inputs whose pictures would be one file, however its path is spelled:
+// the second is refused, the first picture stays, the rest is drawn.
+TEST_F(Vexdraw, NeverOverwritesAPictureWrittenInTheSameRun) {
+  std::filesystem::create_directory(folder_.file("a"));
+  std::filesystem::create_directory(folder_.file("b"));
+  const std::string first = file("a/x.rip", kLogoRip);
+  const std::string second = file("b/x.lst", "RIP.BAR (0,0,10,10)\r\n");
+  const std::string other = file("b/y.lst", kLogoListing);
+  const std::string out = folder_.file("pictures") + "/";
+
+  ProgramRun r = run({"-o", out, first, second, other});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kBanner + second + ": its picture would overwrite " + out +
+                       "x.png, drawn from " + first + ".\r\n2 files drawn, 1 failed.\r\n");
+  EXPECT_EQ(readFile(out + "x.png"), expectedPng(kLogoRip));
+  EXPECT_EQ(readFile(out + "y.png"), expectedPng(kLogoListing));
+
+  // Beside the inputs, with the folder spelled another way.
+  file("a/x.lst", kLogoListing);
+  const std::string respelled = folder_.file("b/../a/x.lst");
+  r = run({first, respelled});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kBanner + respelled + ": its picture would overwrite " +
+                       folder_.file("b/../a/x.png") + ", drawn from " + first +
+                       ".\r\n1 file drawn, 1 failed.\r\n");
+  EXPECT_EQ(readFile(folder_.file("a/x.png")), expectedPng(kLogoRip));
 }
 
 TEST_F(Vexdraw, WhichNamesTheListingLineThatLastDrewAPixel) {

@@ -121,6 +121,18 @@ TEST(CommandLine, HelpListsEveryOptionInOneAlignedColumn) {
   EXPECT_TRUE(help.ends_with("\n"));
 }
 
+// The converters' banner byte for byte; another program changes only its last line.
+TEST(CommandLine, BannerShowsFourLinesAndTheProgramsBuildNote) {
+  const std::string title = "\r\n\xfe VEXPACK.EXE v" + versionNumber() + " by Quillfeather.\r\n";
+  const std::string notices =
+      "\xfe Free software from Quillfeather, given as it is, without warranty.\r\n"
+      "\xfe RIPscrip is a trademark of TeleGrafix Communications, Inc.\r\n";
+  EXPECT_EQ(
+      banner("VEXPACK.EXE"),
+      title + notices + "\xfe Built for POSIX systems; the output uses DOS line ends.\r\n\r\n");
+  EXPECT_EQ(banner("VEXPACK.EXE", "Draws."), title + notices + "\xfe Draws.\r\n\r\n");
+}
+
 TEST(CommandLine, VersionAndMistakesAreOneLineEach) {
   EXPECT_EQ(versionText(kSyntax), "vexdemo " + versionNumber() + "\n");
   EXPECT_NE(banner("X").find(" v" + versionNumber() + " "), std::string::npos);

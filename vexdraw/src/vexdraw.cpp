@@ -40,6 +40,10 @@ constexpr CommandLineSyntax kSyntax{
     "FILE \"-\" is standard input.",
     kOptions};
 
+// The banner's last line: what this build writes.
+constexpr std::string_view kBuildNote =
+    "Built for POSIX systems; it draws the 640x350 screen as PNG pictures.";
+
 constexpr std::string_view kStandardStream = "-";
 constexpr std::string_view kStandardInputName = "stdin";
 
@@ -142,12 +146,31 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// A picture file written in this run, known by its identity rather than its
+// path, which may be spelled in many ways.
+struct WrittenPicture {
+  dev_t device;
+  ino_t inode;
+  std::string_view input;  // an argv string, which outlives the run
+};
+
 struct Run {
   PictureShape shape;
   std::optional<Point> which;
   Destination destination;
   bool several = false;
+  std::vector<WrittenPicture> written;
 };
+
+// The input whose picture is the file at `target`, if this run wrote it.
+std::optional<std::string_view> writtenFrom(const Run& run, const std::filesystem::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) return std::nullopt;
+  for (const WrittenPicture& picture : run.written) {
+    if (picture.device == info.st_dev && picture.inode == info.st_ino) return picture.input;
+  }
+  return std::nullopt;
+}
 
 // Answers --which for a drawn input: the listing line that last drew the pixel.
 std::string answerWhich(const Run& run, std::string_view input, const Scene& scene, int listingFd,
@@ -179,7 +202,7 @@ std::string answerWhich(const Run& run, std::string_view input, const Scene& sce
 
 // Draws one input and writes its picture or --which answer; returns why it
 // failed, or an empty string.
-std::string drawOne(const Run& run, std::string_view input, std::optional<Scene>& sceneRoom,
+std::string drawOne(Run& run, std::string_view input, std::optional<Scene>& sceneRoom,
                     const Resources& resources, TextSink& standardOutput) {
   int fd = STDIN_FILENO;
   if (input != kStandardStream) {
@@ -227,14 +250,22 @@ std::string drawOne(const Run& run, std::string_view input, std::optional<Scene>
   std::error_code same;
   if (input != kStandardStream && std::filesystem::equivalent(target, input, same))
     return "its picture would overwrite it";
+  // Two inputs of one name, a/x.rip and b/x.rip drawn into DIR/, must not
+  // lose the first picture: the second is refused.
+  if (const auto earlier = writtenFrom(run, target))
+    return "its picture would overwrite " + target.string() + ", drawn from " +
+           std::string(*earlier);
   const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) return "cannot write " + target.string() + ": " + errorText(errno);
+  struct stat written {};
+  const bool known = ::fstat(out, &written) == 0;
   int error = writeFully(out, png);
   if (::close(out) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(target.c_str());
     return "cannot write " + target.string() + ": " + errorText(error);
   }
+  if (known) run.written.push_back({written.st_dev, written.st_ino, input});
   return {};
 }
 
@@ -278,7 +309,7 @@ int runVexdraw(int argc, char** argv) {
     if (error) return refuse("cannot make the folder " + run.destination.path.string());
   }
 
-  showOnConsole(banner("VEXDRAW.EXE"));
+  showOnConsole(banner("VEXDRAW.EXE", kBuildNote));
   Console console(run.several);
   std::string_view current;
   Resources resources{

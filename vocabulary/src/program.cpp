@@ -14,14 +14,16 @@ std::string versionNumber() {
   return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor);
 }
 
-std::string banner(std::string_view programName) {
+std::string banner(std::string_view programName, std::string_view buildNote) {
   std::string text = "\r\n\xfe ";
   text += programName;
   text += " v" + versionNumber() + " by Quillfeather.\r\n";
   text +=
       "\xfe Free software from Quillfeather, given as it is, without warranty.\r\n"
       "\xfe RIPscrip is a trademark of TeleGrafix Communications, Inc.\r\n"
-      "\xfe Built for POSIX systems; the output uses DOS line ends.\r\n\r\n";
+      "\xfe ";
+  text += buildNote;
+  text += "\r\n\r\n";
   return text;
 }
 

@@ -16,9 +16,14 @@ inline constexpr int kVersionMinor = 10;
 // "1.10": the version the banner and --version show.
 std::string versionNumber();
 
+// The converters' build note, the banner's last line: what their output is like.
+inline constexpr std::string_view kConverterBuildNote =
+    "Built for POSIX systems; the output uses DOS line ends.";
+
 // The four banner lines for a program name such as "VEXLIST.EXE", as the bytes
-// written to the console (0xFE is the PC's small filled square).
-std::string banner(std::string_view programName);
+// written to the console (0xFE is the PC's small filled square). The last line
+// is the build note.
+std::string banner(std::string_view programName, std::string_view buildNote = kConverterBuildNote);
 
 inline constexpr std::string_view kDoneMessage = "Done.\r\n";
 
