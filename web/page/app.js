@@ -682,10 +682,10 @@ function saveListing() {
   download(textToBytes(text), `${baseName()}.lst`, 'text/plain');
 }
 
-function savePng() {
+async function savePng() {
   if (!state.drawing) return;
   try {
-    download(state.drawing.png(), `${baseName()}.png`, 'image/png');
+    download(await state.drawing.png(), `${baseName()}.png`, 'image/png');
   } catch (err) {
     say(`Could not make the PNG: ${err.message || err}`, true);
   }

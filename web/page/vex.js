@@ -3,6 +3,7 @@
 // (char code = byte value), so that every listing and screen survives exactly.
 
 import createVexCore from './vex-core.js';
+import { indexedPng } from './png.js';
 
 export const WIDTH = 640;
 export const HEIGHT = 350;
@@ -51,26 +52,29 @@ export async function loadVex(options = {}) {
     });
   }
 
-  // The module keeps the last drawing only; an older one is drawn again for its PNG.
-  let latest = 0;
-
-  // The drawing just made, taken out of the module; `redraw` makes it again.
-  function drawing(redraw) {
-    const id = ++latest;
+  // The drawing just made, taken out of the module: colour indices, palette,
+  // owners, and the RGBA that a canvas shows.
+  function drawing() {
     const pixels = WIDTH * HEIGHT;
     // Copied out as plain bytes: V8 copies those many times faster than
     // clamped or 32-bit views of the module's memory.
-    const bytesOut = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size).buffer;
-    const rgba = new Uint8ClampedArray(bytesOut(core._vex_rgba(), pixels * 4));
-    const owners = new Uint32Array(bytesOut(core._vex_owners(), pixels * 4));
-    const png = () => {
-      if (id !== latest) {
-        redraw();
-        latest = id;
-      }
-      return resultAt(core._vex_png());
-    };
-    return { width: WIDTH, height: HEIGHT, rgba, owners, notes: notes(), png };
+    const bytesOut = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size);
+    const indices = bytesOut(core._vex_indices(), pixels);
+    const palette = bytesOut(core._vex_palette(), 48);
+    const owners = new Uint32Array(bytesOut(core._vex_owners(), pixels * 4).buffer);
+    const colours = new Uint32Array(16);
+    const little = new Uint8Array(colours.buffer);
+    for (let i = 0; i < 16; i++) little.set([palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], 255], i * 4);
+    const rgba = new Uint8ClampedArray(pixels * 4);
+    const words = new Uint32Array(rgba.buffer);
+    for (let i = 0; i < pixels; i++) words[i] = colours[indices[i] & 15];
+    const png = () => indexedPng(WIDTH, HEIGHT, indices, palette);
+    return { width: WIDTH, height: HEIGHT, indices, palette, rgba, owners, notes: notes(), png };
+  }
+
+  // The command catalogue: { commands: [{ keyword, layout, text, form }], translate, transoff, raw, unknown }.
+  function catalogue() {
+    return JSON.parse(bytesToText(resultAt(core._vex_catalogue())));
   }
 
   return {
@@ -85,15 +89,13 @@ export async function loadVex(options = {}) {
       return withBytes(textToBytes(listing), (pointer, size) => resultAt(core._vex_pack(pointer, size)));
     },
     drawRip(bytes) {
-      const draw = () => withBytes(bytes, (pointer, size) => core._vex_draw_file(pointer, size));
-      draw();
-      return drawing(draw);
+      withBytes(bytes, (pointer, size) => core._vex_draw_file(pointer, size));
+      return drawing();
     },
     drawListing(listing) {
-      const bytes = textToBytes(listing);
-      const draw = () => withBytes(bytes, (pointer, size) => core._vex_draw_listing(pointer, size));
-      draw();
-      return drawing(draw);
+      withBytes(textToBytes(listing), (pointer, size) => core._vex_draw_listing(pointer, size));
+      return drawing();
     },
+    catalogue,
   };
 }

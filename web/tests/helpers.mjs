@@ -174,7 +174,8 @@ export function vexdrawWhich(file, x, y) {
 // --- PNG -----------------------------------------------------------------------------
 
 // Decodes an indexed-colour PNG (bit depth 1, 2, 4 or 8, not interlaced) into
-// { width, height, rgb, palette }: 3 bytes a pixel, 3 bytes a palette entry.
+// { width, height, indices, rgb, palette }: a colour index and 3 bytes a
+// pixel, 3 bytes a palette entry.
 export function readIndexedPng(bytes) {
   const signature = '89504e470d0a1a0a';
   if (bytes.subarray(0, 8).toString('hex') !== signature) throw new Error('not a PNG');
@@ -226,6 +227,7 @@ export function readIndexedPng(bytes) {
     previous = out;
   }
   const rgb = Buffer.alloc(width * height * 3);
+  const indices = Buffer.alloc(width * height);
   const perByte = 8 / depth;
   const mask = (1 << depth) - 1;
   for (let y = 0; y < height; y++) {
@@ -233,10 +235,11 @@ export function readIndexedPng(bytes) {
       const byte = rows[y * stride + Math.floor(x / perByte)];
       const shift = 8 - depth * ((x % perByte) + 1);
       const index = (byte >> shift) & mask;
+      indices[y * width + x] = index;
       rgb.set(palette.subarray(index * 3, index * 3 + 3), (y * width + x) * 3);
     }
   }
-  return { width, height, rgb, palette };
+  return { width, height, indices, rgb, palette };
 }
 
 // The pixels where two RGB pictures differ, as [x, y] pairs (at most `limit`).

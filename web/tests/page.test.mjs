@@ -51,6 +51,18 @@ describe('the vexdraw page', { skip: skip || false }, () => {
   }
   const editorForm = (bytes) => bytes.toString('latin1').replace(/\r\n/g, '\n');
 
+  // Two PNG files hold the same picture: pixel for pixel the same colour
+  // indices, and the same palette.
+  function assertSamePicture(gotPng, wantPng, what) {
+    const got = readIndexedPng(gotPng);
+    const want = readIndexedPng(wantPng);
+    assert.deepEqual([got.width, got.height], [want.width, want.height], `${what}: the size`);
+    assert.ok(got.palette.equals(want.palette), `${what}: the palette`);
+    let wrong = 0;
+    while (wrong < want.indices.length && got.indices[wrong] === want.indices[wrong]) wrong++;
+    assert.equal(wrong, want.indices.length, `${what}: the first pixel whose colour index differs`);
+  }
+
   async function assertPictureIs(page, nativePng, what) {
     const want = readIndexedPng(nativePng);
     const got = await canvasRgb(page);
@@ -95,7 +107,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
       const nativePng = vexdrawPng(file);
       await assertPictureIs(page, nativePng, name);
       const png = await save(page, 'save-png');
-      assert.ok(png.bytes.equals(nativePng), `${name}: the saved PNG is vexdraw's byte for byte`);
+      assertSamePicture(png.bytes, nativePng, `${name}: the saved PNG`);
 
       const listing = await save(page, 'save-listing');
       const crlf = Buffer.from(expectedListing.toString('latin1').replace(/\r?\n/g, '\r\n'), 'latin1');
@@ -131,6 +143,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const editedFile = writeListing('logo-green.lst', editedText);
     const nativePng = vexdrawPng(editedFile);
     await assertPictureIs(page, nativePng, 'the edited logo');
+    assertSamePicture((await save(page, 'save-png')).bytes, nativePng, 'the edited logo\'s PNG');
 
     const palette = readIndexedPng(nativePng).palette;
     const red = [...palette.subarray(12 * 3, 13 * 3)];
