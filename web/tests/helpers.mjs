@@ -6,11 +6,14 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
 
 export const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+// The npm packages live in the build folder, where the web build installs them.
+const nodeModules = resolve(process.env.VEX_NODE_MODULES || join(repo, 'build/web/node/node_modules'));
+const { chromium } = createRequire(join(nodeModules, '..', 'package.json'))('playwright-core');
 export const pageDir = resolve(process.env.VEX_PAGE_DIR || join(repo, 'build/web/page'));
 export const nativeDir = resolve(process.env.VEX_NATIVE_BIN_DIR || join(repo, 'build/release'));
 export const native = {
@@ -138,8 +141,12 @@ export async function save(page, id) {
   return { name: download.suggestedFilename(), bytes: readFileSync(path) };
 }
 
+// The editor's listing as a byte string (LF line ends), and as the editor shows it.
 export async function listingText(page) {
-  return page.$eval('#listing', (t) => t.value);
+  return page.evaluate(() => window.__vex.bytes());
+}
+export async function editorText(page) {
+  return page.evaluate(() => window.__vex.text());
 }
 
 // Opens a sample through the sample menu.

@@ -75,15 +75,21 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const box = await page.locator('#picture').boundingBox();
     return { px: box.x + ((x + 0.5) * box.width) / WIDTH, py: box.y + ((y + 0.5) * box.height) / HEIGHT };
   }
+  // At 100 % each pixel is a whole screen pixel wide, so a click hits it exactly.
   async function clickPixel(page, x, y) {
+    if ((await page.inputValue('#zoom')) !== '1') await page.selectOption('#zoom', '1');
     const { px, py } = await pixelCentre(page, x, y);
     await page.mouse.click(px, py);
   }
   async function selectedText(page) {
-    return page.$eval('#listing', (t) => t.value.slice(t.selectionStart, t.selectionEnd));
+    return page.evaluate(() => window.__vex.selection());
   }
   async function markedLineNumber(page) {
-    return page.$eval('#gutter-lines', (g) => Number(g.querySelector('.marked')?.textContent || 0));
+    return page.evaluate(() => {
+      const marked = document.querySelector('.cm-vex-marked');
+      const view = window.__vex.view();
+      return marked ? view.state.doc.lineAt(view.posAtDOM(marked)).number : 0;
+    });
   }
   // Puts the caret at the start of a listing line (1-based) with the keyboard.
   async function caretToLine(page, line) {
@@ -231,22 +237,17 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assert.equal(await listingText(page), bytes.toString('latin1'));
     await assertPictureIs(page, vexdrawPng(file), 'loose-words.lst');
 
-    const marked = await page.$$eval('#backdrop-lines mark', (marks) => marks.map((m) => m.textContent));
-    assert.ok(marked.includes('foo'), `marked words: ${marked}`);
+    const marked = await page.$$eval('.cm-vex-copied', (marks) => marks.map((m) => [m.textContent, m.title]));
+    assert.ok(marked.some(([word]) => word === 'foo'), `marked words: ${marked}`);
     const listed = await page.textContent('#notes-list');
     assert.match(listed, /foo/);
     assert.match(listed, /RIP\.LINE\(1,2,3,4\)/);
 
-    // Hovering over the word gives its reason.
-    const box = await page.locator('#listing').boundingBox();
-    const metrics = await page.evaluate(() => {
-      const s = getComputedStyle(document.getElementById('listing'));
-      return { lh: parseFloat(s.lineHeight), padX: parseFloat(s.paddingLeft), padY: parseFloat(s.paddingTop) };
-    });
-    await page.mouse.move(box.x + metrics.padX + 10, box.y + metrics.padY + 3.5 * metrics.lh);
-    assert.ok((await page.getAttribute('#listing', 'title')).startsWith('foo'), 'the title over "foo"');
-    await page.mouse.move(box.x + metrics.padX + 10, box.y + metrics.padY + 0.5 * metrics.lh);
-    assert.equal(await page.getAttribute('#listing', 'title'), '');
+    // The word gives its reason on hover, and so does the cursor line.
+    const [, title] = marked.find(([word]) => word === 'foo');
+    assert.match(title, /^foo: ./);
+    await page.click('.cm-vex-copied >> text=foo');
+    assert.ok((await page.textContent('#cursor-info')).includes(title), 'the cursor line names the reason');
 
     assert.equal(vexdrawWhich(file, 600, 300).line, 0);
     await clickPixel(page, 600, 300);
@@ -360,8 +361,8 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     ];
     const got = await page.evaluate(async (list) => {
       const { isListing } = await import('./app.js');
-      const { textToBytes } = await import('./vex.js');
-      return list.map(([text]) => isListing(textToBytes(text)));
+      const { textToBytes } = await import('./bytes.js');
+      return Promise.all(list.map(([text]) => isListing(textToBytes(text))));
     }, cases);
     cases.forEach(([text, listing], i) => assert.equal(got[i], listing, JSON.stringify(text.trim())));
 
@@ -397,7 +398,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     });
   }
 
-  test('a text with a lone CR splits the editor\'s line, yet a click finds its line and saving keeps the CR', async () => {
+  test('a text with a lone CR keeps its line whole: a click finds the line and saving keeps the CR', async () => {
     const file = join(work, 'lone-cr.rip');
     // A text "ab" CR "cd", then a bar from 190,190 to 300,300.
     writeFileSync(file, Buffer.from('!|c0F|@0A0Kab\rcd|S010C|B5A5A8C8C\r\n', 'latin1'));
@@ -406,11 +407,11 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assert.ok(which.text.startsWith('RIP.BAR'), which.text);
     const page = await newPage();
     await afterDraw(page, () => page.setInputFiles('#file-input', file));
-    assert.equal(await listingText(page), listed.toString('latin1').replace(/\r\n?/g, '\n'));
+    assert.equal(await listingText(page), listed.toString('latin1').replace(/\r\n/g, '\n'));
     await assertPictureIs(page, vexdrawPng(file), 'lone-cr.rip');
     await clickPixel(page, 250, 250);
     assert.equal(await selectedText(page), which.text);
-    assert.equal(await markedLineNumber(page), which.line + 1, 'the editor has one line more before it');
+    assert.equal(await markedLineNumber(page), which.line, 'the lone CR stays inside its line');
     assert.ok((await save(page, 'save-listing')).bytes.equals(listed));
 
     // The same in a listing: its words and lines keep their places too.
@@ -421,14 +422,13 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     await assertPictureIs(page, vexdrawPng(lst), 'lone-cr.lst');
     await clickPixel(page, 250, 250);
     assert.equal(await selectedText(page), 'RIP.BAR (190,190,300,300)');
-    assert.equal(await markedLineNumber(page), 5);
+    assert.equal(await markedLineNumber(page), 4);
     // vexpack ends the text at the CR, so "cd" is a loose word as well as "foo".
-    const markedAt = await page.$$eval('#backdrop-lines mark', (marks) => marks.map((mark) => {
-      const row = [...mark.parentElement.parentElement.children].indexOf(mark.parentElement);
-      const line = Number(document.getElementById('gutter-lines').children[row].textContent);
-      return { word: mark.textContent, line, before: mark.previousSibling?.textContent || '' };
+    const markedAt = await page.$$eval('.cm-vex-copied', (marks) => marks.map((mark) => {
+      const view = window.__vex.view();
+      return { word: mark.textContent, line: view.state.doc.lineAt(view.posAtDOM(mark)).number };
     }));
-    assert.deepEqual(markedAt, [{ word: 'cd', line: 2, before: '' }, { word: 'foo', line: 3, before: '' }]);
+    assert.deepEqual(markedAt, [{ word: 'cd', line: 1 }, { word: 'foo', line: 2 }]);
     assert.ok((await save(page, 'save-listing')).bytes.equals(Buffer.from(text, 'latin1')));
     assertNoPageErrors(page);
   });
@@ -444,7 +444,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
           [...(el.labels || [])].map((l) => l.textContent).join(' ') ||
           (el.tagName === 'BUTTON' ? el.textContent : '') || el.title || '').trim();
       };
-      return [...document.querySelectorAll('button, input, select, textarea, [tabindex]')]
+      return [...document.querySelectorAll('button, input, select, textarea, [contenteditable], [tabindex]:not([tabindex="-1"])')]
         .filter((el) => !nameOf(el)).map((el) => el.outerHTML.slice(0, 80));
     });
     assert.deepEqual(unnamed, []);
