@@ -59,6 +59,7 @@ async function time(page) {
   await page.keyboard.press('End');
   const latency = [];
   const compute = [];
+  const parts = { sent: [], back: [], shown: [] };
   for (let i = 0; i < runs + 2; i++) {
     const waiter = page.evaluate(() => new Promise((done) => {
       document.addEventListener('vex-drawn', (e) => done(e.detail), { once: true });
@@ -69,8 +70,9 @@ async function time(page) {
     if (i < 2) continue; // warm-up
     latency.push(detail.ms);
     compute.push(detail.computeMs);
+    for (const part of Object.keys(parts)) parts[part].push(detail[part]);
   }
-  return { latency, compute };
+  return { latency, compute, parts };
 }
 
 async function openAndWait(page, file) {
@@ -97,9 +99,12 @@ try {
       await openAndWait(page, screen);
       const lines = await page.evaluate(() => window.__vex.view().state.doc.lines);
       console.log(`\nscreen: ${name} (${statSync(screen).size} bytes, ${lines} listing lines)`);
-      const { latency, compute } = await time(page);
+      const { latency, compute, parts } = await time(page);
       console.log(`  keystroke to the painted picture, ${runs} runs: ${stats(latency)}`);
-      console.log(`  of which the worker's packing and drawing, with the transfers: median ${median(compute).toFixed(1)} ms`);
+      console.log(`  medians from the keydown: listing sent to the worker ${median(parts.sent).toFixed(1)} ms, ` +
+        `drawing back ${median(parts.back).toFixed(1)} ms, on the canvas with marks and outline ` +
+        `${median(parts.shown).toFixed(1)} ms, frame painted ${median(latency).toFixed(1)} ms`);
+      console.log(`  the worker's part (packing, drawing, transfers): median ${median(compute).toFixed(1)} ms`);
       const met = median(latency) <= goal;
       failed ||= !met;
       console.log(`  goal: at most ${goal} ms: ${met ? 'met' : 'NOT met'}`);

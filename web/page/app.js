@@ -141,6 +141,7 @@ const state = {
   keyAt: -Infinity,
   drawCount: 0,
   probe: { x: 320, y: 175, shown: false },
+  pointer: null,      // the pixel under the mouse
   samples: [],
 };
 
@@ -232,10 +233,11 @@ function unsaved() {
   return Boolean(state.opened) && doc() !== state.savedDoc && !doc().eq(state.savedDoc);
 }
 
-// The listing's bytes as vexpack should read them: as opened while unedited,
-// else the editor's text with CR LF line ends.
-function listingBytes() {
-  if (!edited()) return state.opened.listing;
+// The listing's bytes as vexpack should read them: as opened while unedited
+// (a screen's listing stays in the worker), else the editor's text with CR LF
+// line ends.
+async function listingBytes() {
+  if (!edited()) return state.opened.isListing ? state.opened.bytes : ask({ op: 'openedListing' });
   return cp437ToBytes(doc().toString().replace(/\n/g, '\r\n'));
 }
 
@@ -272,7 +274,6 @@ async function open(name, bytes, { ask: askFirst = true } = {}) {
     name,
     bytes,
     isListing: opened.isListing,
-    listing: opened.isListing ? bytes : opened.listing,
     doc: doc(),
   };
   state.savedDoc = doc();
@@ -363,24 +364,29 @@ async function pumpDraws() {
   if (state.drawing_ || !state.drawWanted || !state.opened) return;
   state.drawWanted = false;
   state.drawing_ = true;
-  const started = performance.now();
-  const since = state.editStartedAt || started;
+  const since = state.editStartedAt || performance.now();
   state.editStartedAt = 0;
+  // What each part costs, from the key press: the editor's own work until the
+  // listing goes to the worker, the worker's packing and drawing with the
+  // transfers, and putting the picture, the marks and the outline on the page.
+  const parts = { sent: 0, back: 0, shown: 0 };
   const drawnDoc = doc();
   const asOpened = !edited();
   const message = asOpened
     ? { op: 'draw', kind: 'file', bytes: state.opened.bytes }
     : { op: 'draw', kind: 'listing', bytes: cp437ToBytes(drawnDoc.toString().replace(/\n/g, '\r\n')) };
-  let computed = 0;
+  parts.sent = performance.now() - since;
   try {
     const drawing = await ask(message, null, asOpened ? [] : [message.bytes.buffer]);
-    computed = performance.now() - started;
+    parts.back = performance.now() - since;
     state.drawing = drawing;
     state.drawnDoc = drawnDoc;
     const ctx = ui.picture.getContext('2d');
     ctx.putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
     setNotes(drawing.notes || []);
     drawOverlay();
+    if (state.pointer) showPixelInfo(state.pointer.x, state.pointer.y);
+    parts.shown = performance.now() - since;
   } catch (err) {
     // The picture before stays; the listing is not refused.
     say(`Could not draw the listing: ${err.message || err}`, true);
@@ -396,7 +402,8 @@ async function pumpDraws() {
     window.__vexLastDrawMs = ms;
     setBusy();
     window.__vexBusy ||= count !== state.drawCount;
-    document.dispatchEvent(new CustomEvent('vex-drawn', { detail: { count, ms, computeMs: computed } }));
+    const detail = { count, ms, computeMs: parts.back - parts.sent, ...parts };
+    document.dispatchEvent(new CustomEvent('vex-drawn', { detail }));
   }, 0));
 }
 
@@ -618,7 +625,7 @@ async function saveRip() {
   if (!state.opened) return;
   try {
     const savedDoc = doc();
-    const bytes = listingBytes();
+    const bytes = await listingBytes();
     download(await ask({ op: 'pack', bytes }), `${baseName()}.rip`, 'application/octet-stream');
     state.savedDoc = savedDoc;
   } catch (err) {
@@ -626,12 +633,13 @@ async function saveRip() {
   }
 }
 
-function saveListing() {
+async function saveListing() {
   if (!state.opened) return;
-  const bytes = edited() ? listingBytes()
-    : textToBytes(bytesToText(state.opened.listing).replace(/\r?\n/g, '\r\n'));
+  const savedDoc = doc();
+  const bytes = edited() ? await listingBytes()
+    : textToBytes(bytesToText(await listingBytes()).replace(/\r?\n/g, '\r\n'));
   download(bytes, `${baseName()}.lst`, 'text/plain');
-  state.savedDoc = doc();
+  state.savedDoc = savedDoc;
 }
 
 async function savePng() {
@@ -680,9 +688,10 @@ function wire() {
     identify(x, y);
   });
   ui.picture.addEventListener('mousemove', (event) => {
-    const { x, y } = pixelAt(event);
-    showPixelInfo(x, y);
+    state.pointer = pixelAt(event);
+    showPixelInfo(state.pointer.x, state.pointer.y);
   });
+  ui.picture.addEventListener('mouseleave', () => { state.pointer = null; });
   ui.picture.addEventListener('focus', () => {
     state.probe.shown = ui.picture.matches(':focus-visible');
     drawOverlay();

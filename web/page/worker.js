@@ -7,6 +7,8 @@ import { bytesToCp437 } from './bytes.js';
 import { loadVex } from './vex.js';
 
 const loading = loadVex();
+// The listing of the screen last opened: the page asks for it only to save it.
+let openedListing = null;
 
 const operations = {
   catalogue: (vex) => ({ result: vex.catalogue() }),
@@ -20,12 +22,16 @@ const operations = {
     const isListing = vex.isListing(bytes);
     if (!isListing) progress('listing the screen');
     const listing = isListing ? bytes : vex.list(bytes);
+    openedListing = listing;
     progress('reading the listing into the editor');
     // The editor's lines end at LF only, so a CR LF becomes LF and a lone CR stays.
-    return { result: { isListing, listing: isListing ? null : listing, text: bytesToCp437(listing).replace(/\r\n/g, '\n') } };
+    return { result: { isListing, text: bytesToCp437(listing).replace(/\r\n/g, '\n') } };
   },
+  openedListing: () => ({ result: openedListing }),
   draw: (vex, { kind, bytes }) => {
+    const started = performance.now();
     const drawing = kind === 'file' ? vex.drawRip(bytes) : vex.drawListing(bytes);
+    drawing.workerMs = performance.now() - started;
     return { result: drawing, transfer: [drawing.rgba.buffer, drawing.owners.buffer] };
   },
 };

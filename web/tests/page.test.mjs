@@ -486,7 +486,9 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assert.ok(keywords.includes('10:RIP.HOME'));
     assert.deepEqual((await texts('cm-vex-number')).slice(0, 7), ['2:0', '2:0', '2:79', '2:42', '3:14', '4:20', '4:30']);
     assert.deepEqual(await texts('cm-vex-char'), ['2:1', '2:0'], 'RIP.TEXT.WINDOW\'s last two fields are characters');
-    assert.deepEqual(await texts('cm-vex-text'), ['4:Café ░▒▓ ╔═╗', '5:[1;33m██ Hi']);
+    assert.deepEqual(await texts('cm-vex-text'), ['4:Café ░▒▓ ╔═╗']);
+    // A RIP.RAW line is text throughout, its escapes told apart.
+    assert.deepEqual(await texts('cm-vex-raw'), ['5:RIP.RAW \\e[1;33m██ Hi\\r\\n']);
     assert.deepEqual(await texts('cm-vex-escape'), ['5:\\e', '5:\\r', '5:\\n']);
     // The word vexpack copies as it stands is marked, with its reason.
     const copied = await marksOf(page, 'cm-vex-copied');

@@ -8,6 +8,7 @@ import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView, ViewPlugin, showTooltip } from '@codemirror/view';
 
 const LARGEST = 1295; // a two-digit MegaNum: 36 * 36 - 1
+const MARKED_CHARS = 400;
 
 // Parameter names from a command's layout letters: x, y for coordinates
 // (numbered when there are more), n for other numbers, c for a character.
@@ -48,6 +49,8 @@ export function listingLanguage(catalogue) {
 
 // A line's tokens [{ from, to, kind }] (kinds: keyword, number, char, text,
 // escape), its command, where its parameters are, and what is wrong with them.
+// The text of a RIP.RAW or RIP.UNKNOWN line is no token: `raw` says the whole
+// line is such text.
 export function parseLine(text, commands) {
   const tokens = [];
   const result = { tokens, command: null, open: -1, close: -1, problem: null };
@@ -64,16 +67,15 @@ export function parseLine(text, commands) {
     : `${command.names.length} parameter${command.names.length === 1 ? '' : 's'}`} (${command.names.join(', ')})`;
 
   if (command.raw) {
-    const start = text[at] === ' ' ? at + 1 : at;
+    // The text takes the line's own colour (no mark), and escapes are told
+    // apart over the first MARKED_CHARS chars only: a screen of noise has
+    // lines of thousands, and marks over them all slow the editor down.
+    result.raw = true;
     const escape = /\\(?:[\\rnet]|x[0-9A-F]{2})/g;
-    let plain = start;
-    for (let m = escape.exec(text.slice(start)); m; m = escape.exec(text.slice(start))) {
-      const from = start + m.index;
-      if (from > plain) tokens.push({ from: plain, to: from, kind: 'text' });
-      tokens.push({ from, to: from + m[0].length, kind: 'escape' });
-      plain = from + m[0].length;
+    escape.lastIndex = at;
+    for (let m = escape.exec(text); m && m.index < MARKED_CHARS; m = escape.exec(text)) {
+      tokens.push({ from: m.index, to: m.index + m[0].length, kind: 'escape' });
     }
-    if (plain < text.length) tokens.push({ from: plain, to: text.length, kind: 'text' });
     return result;
   }
   const tail = () => {
@@ -185,6 +187,7 @@ const copiedWords = StateField.define({
   },
 });
 
+const rawLine = Decoration.line({ class: 'cm-vex-raw' });
 const markOf = {};
 for (const kind of ['keyword', 'number', 'char', 'text', 'escape']) {
   markOf[kind] = Decoration.mark({ class: `cm-vex-${kind}` });
@@ -200,6 +203,7 @@ function marksPlugin(language) {
       for (let pos = from; pos <= to;) {
         const line = view.state.doc.lineAt(pos);
         const parsed = language.parseLine(line.text);
+        if (parsed.raw) ranges.push(rawLine.range(line.from));
         for (const token of parsed.tokens) {
           if (token.to > token.from) ranges.push(markOf[token.kind].range(line.from + token.from, line.from + token.to));
         }
@@ -307,7 +311,7 @@ export function listingSupport(language) {
       '.cm-vex-keyword': { color: '#0b4fa8', fontWeight: '600' },
       '.cm-vex-number': { color: '#9a3b00' },
       '.cm-vex-char': { color: '#7a1fa2', background: 'rgba(122, 31, 162, 0.08)' },
-      '.cm-vex-text': { color: '#1e6b2a' },
+      '.cm-vex-text, .cm-vex-raw': { color: '#1e6b2a' },
       '.cm-vex-escape': { color: '#b0006a', fontWeight: '600' },
       '.cm-vex-copied': { background: 'rgba(255, 196, 0, 0.45)', borderBottom: '2px solid #b07800' },
       '.cm-vex-wrong': { textDecoration: 'underline wavy #c00000', textDecorationSkipInk: 'none' },
