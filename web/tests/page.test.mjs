@@ -549,6 +549,9 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const option = page.locator('.cm-tooltip-autocomplete li', { hasText: 'RIP.BEZIER' });
     await option.waitFor();
     assert.match(await option.textContent(), /RIP\.BEZIER\s*\(x1, y1, x2, y2, x3, y3, x4, y4, n\)/);
+    // The editor takes Enter as a new line for a moment after the list opens
+    // (so that a fast typist's Enter is not taken for a choice).
+    await page.waitForTimeout(150);
     await page.keyboard.press('Enter');
     const lastLine = async () => (await editorText(page)).split('\n').pop();
     assert.equal(await lastLine(), 'RIP.BEZIER (');
