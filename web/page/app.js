@@ -9,8 +9,8 @@ import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirr
 import { gotoLine, highlightSelectionMatches, openSearchPanel, search, searchKeymap } from '@codemirror/search';
 import { EditorSelection, EditorState, Prec, StateEffect, StateField, Transaction } from '@codemirror/state';
 import {
-  Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
-  keymap, lineNumbers,
+  Decoration, EditorView, ViewPlugin, drawSelection, highlightActiveLine, highlightActiveLineGutter,
+  highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
 import { bytesToCp437, bytesToText, cp437ToBytes, textToBytes } from './bytes.js';
@@ -182,6 +182,8 @@ function editorExtensions() {
     moves.push({ key: `Alt-Shift-${key}`, run: () => nudge(dx * 10, dy * 10), preventDefault: true });
   }
   return [
+    // The changed listing goes to the worker first, before the editor redraws itself.
+    ViewPlugin.define(() => ({ update: onDocChange })),
     // Only LF ends a line, as in the listing; a lone CR stays where it is.
     EditorState.lineSeparator.of('\n'),
     lineNumbers(),
@@ -211,16 +213,18 @@ function newEditorState(text) {
   return EditorState.create({ doc: text, extensions: editorExtensions() });
 }
 
-function onEditorUpdate(update) {
-  if (update.docChanged) {
-    // The edit started with its key press, when there was one just before.
-    const now = performance.now();
-    if (!state.editStartedAt) state.editStartedAt = now - state.keyAt < 500 ? state.keyAt : now;
-    if (state.markedLine && update.transactions.some((tr) => tr.isUserEvent('input') || tr.isUserEvent('delete'))) {
-      state.markedLine = 0;
-    }
-    requestDraw();
+function onDocChange(update) {
+  if (!update.docChanged) return;
+  // The edit started with its key press, when there was one just before.
+  const now = performance.now();
+  if (!state.editStartedAt) state.editStartedAt = now - state.keyAt < 500 ? state.keyAt : now;
+  if (state.markedLine && update.transactions.some((tr) => tr.isUserEvent('input') || tr.isUserEvent('delete'))) {
+    state.markedLine = 0;
   }
+  requestDraw();
+}
+
+function onEditorUpdate(update) {
   if (update.docChanged || update.selectionSet || update.focusChanged) updateCursor(update.focusChanged);
 }
 
