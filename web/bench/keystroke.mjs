@@ -59,7 +59,7 @@ async function time(page) {
   await page.keyboard.press('End');
   const latency = [];
   const compute = [];
-  const parts = { sent: [], back: [], shown: [] };
+  const parts = { sent: [], back: [], shown: [], worker: [] };
   for (let i = 0; i < runs + 2; i++) {
     const waiter = page.evaluate(() => new Promise((done) => {
       document.addEventListener('vex-drawn', (e) => done(e.detail), { once: true });
@@ -104,7 +104,8 @@ try {
       console.log(`  medians from the keydown: listing sent to the worker ${median(parts.sent).toFixed(1)} ms, ` +
         `drawing back ${median(parts.back).toFixed(1)} ms, on the canvas with marks and outline ` +
         `${median(parts.shown).toFixed(1)} ms, frame painted ${median(latency).toFixed(1)} ms`);
-      console.log(`  the worker's part (packing, drawing, transfers): median ${median(compute).toFixed(1)} ms`);
+      console.log(`  the worker's part: median ${median(compute).toFixed(1)} ms, of which the module's packing and ` +
+        `drawing with the picture taken out ${median(parts.worker).toFixed(1)} ms`);
       const met = median(latency) <= goal;
       failed ||= !met;
       console.log(`  goal: at most ${goal} ms: ${met ? 'met' : 'NOT met'}`);

@@ -373,7 +373,7 @@ async function pumpDraws() {
   // What each part costs, from the key press: the editor's own work until the
   // listing goes to the worker, the worker's packing and drawing with the
   // transfers, and putting the picture, the marks and the outline on the page.
-  const parts = { sent: 0, back: 0, shown: 0 };
+  const parts = { sent: 0, back: 0, shown: 0, worker: 0 };
   const drawnDoc = doc();
   const asOpened = !edited();
   const message = asOpened
@@ -383,6 +383,7 @@ async function pumpDraws() {
   try {
     const drawing = await ask(message, null, asOpened ? [] : [message.bytes.buffer]);
     parts.back = performance.now() - since;
+    parts.worker = drawing.workerMs;
     state.drawing = drawing;
     state.drawnDoc = drawnDoc;
     const ctx = ui.picture.getContext('2d');
