@@ -8,7 +8,7 @@ import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView, ViewPlugin, showTooltip } from '@codemirror/view';
 
 const LARGEST = 1295; // a two-digit MegaNum: 36 * 36 - 1
-const MARKED_CHARS = 400;
+const MARKED_CHARS = 200;
 
 // Parameter names from a command's layout letters: x, y for coordinates
 // (numbered when there are more), n for other numbers, c for a character.
