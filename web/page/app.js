@@ -380,10 +380,13 @@ async function pumpDraws() {
     ? { op: 'draw', kind: 'file', bytes: state.opened.bytes }
     : { op: 'draw', kind: 'listing', bytes: cp437ToBytes(drawnDoc.toString().replace(/\n/g, '\r\n')) };
   parts.sent = performance.now() - since;
+  const opened = state.opened;
   try {
     const drawing = await ask(message, null, asOpened ? [] : [message.bytes.buffer]);
     parts.back = performance.now() - since;
     parts.worker = drawing.workerMs;
+    // A file opened meanwhile has its own drawing on the way: this one is of no use.
+    if (state.opened !== opened) throw new Error('superseded');
     state.drawing = drawing;
     state.drawnDoc = drawnDoc;
     const ctx = ui.picture.getContext('2d');
@@ -394,9 +397,9 @@ async function pumpDraws() {
     parts.shown = performance.now() - since;
   } catch (err) {
     // The picture before stays; the listing is not refused.
-    say(`Could not draw the listing: ${err.message || err}`, true);
+    if (state.opened === opened) say(`Could not draw the listing: ${err.message || err}`, true);
   }
-  showProgress('');
+  if (state.opened === opened) showProgress('');
   const count = ++state.drawCount;
   state.drawing_ = false;
   pumpDraws();
