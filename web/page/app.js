@@ -131,7 +131,6 @@ const state = {
   opened: null,
   savedDoc: null,     // the text as last opened or saved: a change after it is unsaved
   drawing: null,
-  drawnDoc: null,     // the text the drawing is of
   markedLine: 0,      // line (1-based) marked by a click on the picture
   cursorLine: 0,
   notesByLine: new Map(),
@@ -283,7 +282,6 @@ async function open(name, bytes, { ask: askFirst = true } = {}) {
   state.savedDoc = doc();
   state.markedLine = 0;
   state.drawing = null;
-  state.drawnDoc = null;
   ui.fileName.textContent = name;
   document.title = `${name} — vexdraw — RIPscrip screen editor`;
   showOpenInMenu(name);
@@ -374,11 +372,10 @@ async function pumpDraws() {
   // listing goes to the worker, the worker's packing and drawing with the
   // transfers, and putting the picture, the marks and the outline on the page.
   const parts = { sent: 0, back: 0, shown: 0, worker: 0 };
-  const drawnDoc = doc();
   const asOpened = !edited();
   const message = asOpened
     ? { op: 'draw', kind: 'file', bytes: state.opened.bytes }
-    : { op: 'draw', kind: 'listing', bytes: cp437ToBytes(drawnDoc.toString().replace(/\n/g, '\r\n')) };
+    : { op: 'draw', kind: 'listing', bytes: cp437ToBytes(doc().toString().replace(/\n/g, '\r\n')) };
   parts.sent = performance.now() - since;
   const opened = state.opened;
   try {
@@ -388,7 +385,6 @@ async function pumpDraws() {
     // A file opened meanwhile has its own drawing on the way: this one is of no use.
     if (state.opened !== opened) throw new Error('superseded');
     state.drawing = drawing;
-    state.drawnDoc = drawnDoc;
     const ctx = ui.picture.getContext('2d');
     ctx.putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
     setNotes(drawing.notes || []);

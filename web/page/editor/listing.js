@@ -143,7 +143,7 @@ export function parseLine(text, commands) {
       if (text[at] !== ',') {
         const counted = command.layout === 'P' ? `; its count of ${(fields.length - 1) / 2} wants ${fields.length - 1} numbers, this line has ${i - 1}` : `; this line has ${i}`;
         wrong(result.open, text.length, `too few parameters: ${takes()}${counted}`);
-        return finish();
+        return result;
       }
       at++;
     }
@@ -151,7 +151,7 @@ export function parseLine(text, commands) {
     if (!ok) {
       wrong(result.open, text.length, text[at] === ')' || at >= text.length
         ? `too few parameters: ${takes()}` : `${name} is not a number`);
-      return finish();
+      return result;
     }
   }
   blanks();
@@ -160,19 +160,17 @@ export function parseLine(text, commands) {
     const extra = text.slice(at + 1, close < 0 ? text.length : close).split(',').length;
     const counted = command.layout === 'P' ? `; its count of ${(fields.length - 1) / 2} wants ${fields.length - 1} numbers, this line has ${fields.length - 1 + extra}` : `; this line has ${fields.length + extra}`;
     wrong(result.open, close < 0 ? text.length : close + 1, `too many parameters: ${takes()}${counted}`);
-    return finish();
+    return result;
   }
   if (text[at] !== ')') {
     wrong(result.open, text.length, `no closing parenthesis: ${takes()}`);
-    return finish();
+    return result;
   }
   result.close = at;
   at++;
   if (command.text && (command.form === 'parensComma' || command.form === 'parensReadComma') && text[at] === ',') at++;
   tail();
-  return finish();
-
-  function finish() { return result; }
+  return result;
 }
 
 // --- in the editor ------------------------------------------------------------------
