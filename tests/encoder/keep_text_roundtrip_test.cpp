@@ -19,7 +19,8 @@ namespace vex {
 namespace {
 
 // The runs of bytes outside RIP lines, read the plain way, byte by byte: a RIP
-// line begins with "!|" at the start of a line, or with ^A| or ^B| anywhere,
+// line begins with "!|" at the start of a line (after a line feed or a CR),
+// or with ^A| or ^B| anywhere,
 // and runs to a line feed with no backslash before it (or before its CR); a
 // "!" alone on its line is an empty RIP line.
 std::vector<std::string> textRunsOf(std::string_view rip) {
@@ -47,7 +48,7 @@ std::vector<std::string> textRunsOf(std::string_view rip) {
       continue;
     }
     runs.back() += rip[i];
-    lineStart = rip[i] == '\n';
+    lineStart = rip[i] == '\n' || rip[i] == '\r';
     ++i;
   }
   if (runs.back().empty()) runs.pop_back();
@@ -55,8 +56,20 @@ std::vector<std::string> textRunsOf(std::string_view rip) {
 }
 
 TEST(KeepTextCorpus, TextRunsAreReadThePlainWay) {
-  const std::vector<std::string> expected = {"Hi\r\n", "Press ", "x\n!y"};
-  EXPECT_EQ(textRunsOf("Hi\r\n!|H\\\r\nmore\r\nPress \x01|c0F\r\n!\r\nx\n!y"), expected);
+  const std::vector<std::string> expected = {"Hi\r\n", "Press ", "x\n!y\r", "z\r!x"};
+  EXPECT_EQ(textRunsOf("Hi\r\n!|H\\\r\nmore\r\nPress \x01|c0F\r\n!\r\nx\n!y\r!|H\r\nz\r!x"),
+            expected);
+}
+
+// A door game's title screen begins with a lone CR; a client starts a line
+// there, so its first RIP line draws, and vexpack writes the screen back as it was.
+TEST(KeepTextRoundTrip, RipLinesAfterALoneCrComeBackAsTheyWere) {
+  const std::string rip = "\r!|c0F|H\r\nHi\r!|L0A0K0U14";
+  const std::string listing = test::convert(decodeRipKeepingText, rip);
+  EXPECT_EQ(listing,
+            "RIP.RAW \\r\r\nRIP.COLOR (15)\r\nRIP.HOME\r\nRIP.RAW Hi\\r\r\nRIP.LINE "
+            "(10,20,30,40)\r\n");
+  EXPECT_EQ(test::encode(listing), rip);
 }
 
 std::string keptText(std::string_view listing) {

@@ -109,6 +109,15 @@ TEST(DrawInput, KeepingTheListingDrawsTheSamePicture) {
   EXPECT_NE(kept.listing.find("RIP.RAW more text\\r\\n\r\n"), std::string::npos) << kept.listing;
 }
 
+// A door game's title screen begins with a lone CR before its first RIP line.
+TEST(DrawInput, ARipLineAfterALoneCrDraws) {
+  const Drawn drawn = drawWhole("\r!|c0E|L0A0A1E0A\r\n");
+  ASSERT_EQ(drawn.problem, "");
+  EXPECT_EQ(drawn.listing, "RIP.RAW \\r\r\nRIP.COLOR (14)\r\nRIP.LINE (10,10,50,10)\r\n");
+  EXPECT_EQ(drawn.scene->canvas.pixel(30, 10), 14);
+  EXPECT_EQ(drawn.scene->canvas.ownerOf(30, 10), 3u);
+}
+
 TEST(DrawInput, AListingsTranslationsAndBlankStartSurviveAPipe) {
   const std::string listing =
       "\r\n\r\nRIP.TRANSLATE (100,20)\r\nRIP.LINE (1,2,3,4)\r\nRIP.TRANSOFF\r\n"
