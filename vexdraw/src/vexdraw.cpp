@@ -32,14 +32,16 @@ constexpr OptionSpec kOptions[] = {
     {"fonts", '\0', "DIR", "draw stroke fonts 1-10 from the BGI .CHR files in DIR"},
     {"icons", '\0', "DIR", "read the icons of RIP.LOAD.ICON from DIR"},
     {"which", '\0', "X,Y", "print the listing line that last drew pixel X,Y instead"},
-    {"owners", '\0', "OUT",
-     "also write each pixel's listing line to OUT, a 16-bit grey PNG; DIR/ DIR/NAME.owners.png"},
+    {"owners", '\0', "OUT", "also write each pixel's line to OUT, a 16-bit grey PNG; DIR/ too"},
 };
 constexpr CommandLineSyntax kSyntax{
     "vexdraw", "FILE...",
     "Draws RIPscrip screens, or command listings, as PNG pictures of the 640x350 screen.\n"
     "Without -o the picture of FILE is FILE with its extension replaced by .png.\n"
-    "FILE \"-\" is standard input.",
+    "FILE \"-\" is standard input.\n"
+    "--which and --owners count the lines of a listing as it stands, and of RIPscrip\n"
+    "as vexlist -k lists it; an owner map is 640x350, 0 where nothing drew, lines\n"
+    "past 65535 as 65535, and in a folder DIR/ it is DIR/NAME.owners.png.",
     kOptions};
 
 constexpr std::string_view kStandardStream = "-";
