@@ -97,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // vexdraw --which and --owners on a listing number the owners as the traced drawing does.
   if (isListing) {
     auto numbered = std::make_unique<Scene>(resources());
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> lines(std::tmpfile(), std::fclose);
-    require(lines != nullptr, "no temporary file");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> kept(std::tmpfile(), std::fclose);
+    require(kept != nullptr, "no temporary file");
     vex::test::ChunkedSource source(input, 1 + size % 3);
-    require(vex::draw::drawInputNumbered(source, *numbered, ::fileno(lines.get())).empty(),
+    require(vex::draw::drawInputNumbered(source, *numbered, ::fileno(kept.get())).empty(),
             "numbered drawing failed");
     for (int y = 0; y < vex::draw::kScreenHeight; ++y) {
       for (int x = 0; x < vex::draw::kScreenWidth; ++x) {
