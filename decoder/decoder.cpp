@@ -468,7 +468,8 @@ class TextKeepingDecoder {
   // A "!" begins the line. A RIP line follows, taken here, when "|" comes
   // next; a "!" with nothing after it on its line is an empty RIP line, as
   // vexpack writes for an empty listing. False when the line is done, true
-  // when it is raw text (the "!" and what was read after it are taken into it).
+  // when it is raw text (the "!" and what was read after it are taken into it);
+  // a "!" and a lone CR are raw text that is done.
   bool lineOfBang() {
     input_.skip(1);
     const int next = input_.peek();
@@ -485,10 +486,10 @@ class TextKeepingDecoder {
       input_.skip(1);
       if (input_.peek() == '\n') {
         input_.skip(1);
-        return false;
+      } else {
+        raw_.add("!\r");  // raw text, and a lone CR begins the next line
       }
-      raw_.add("!\r");
-      return true;
+      return false;
     }
     raw_.add('!');
     return true;
@@ -496,10 +497,11 @@ class TextKeepingDecoder {
 
   // Raw text up to and including its line end, or up to the ^A or ^B that
   // starts a RIP line, or to the end of the input. True when a RIP line
-  // starts: the input is then at its "|". The RIP.RAW line ends with its line
-  // end; before a ^A or ^B it stays open until a command is listed, so that
-  // text around a RIP line that says nothing stays on one line, as a client
-  // shows it.
+  // starts: the input is then at its "|". A lone CR begins a line, as on a
+  // client's screen, where a "!|" may then start a RIP line. The RIP.RAW line
+  // ends with a line feed; after a lone CR, and before a ^A or ^B, it stays
+  // open until a command is listed, so that text around a RIP line that says
+  // nothing stays on one line, as a client shows it.
   bool rawRun() {
     while (!output_.failed() && input_.fill()) {
       const unsigned char* plainEnd = runOver(kPlainRaw, input_.cursor(), input_.limit());
@@ -510,6 +512,10 @@ class TextKeepingDecoder {
       if (byte == '\n') {
         raw_.add('\n');
         raw_.end();
+        return false;
+      }
+      if (byte == '\r' && input_.peek() != '\n') {
+        raw_.add('\r');
         return false;
       }
       if (startsRipLineAnywhere(byte) && input_.peek() == '|') return true;

@@ -274,10 +274,11 @@ class LineMeter {
   }
 
   // Raw bytes went out; the next command's RIP line begins with "!" at the
-  // start of a line, and with ^A after text that did not end its line.
-  void rawWritten(bool endedWithLineFeed) {
+  // start of a line (after a line feed or a lone CR), and with ^A after text
+  // that did not end its line.
+  void rawWritten(bool endedLine) {
     lineOpen_ = false;
-    opener_ = endedWithLineFeed ? '!' : '\x01';
+    opener_ = endedLine ? '!' : '\x01';
   }
 
  private:
@@ -508,7 +509,7 @@ class Encoder {
       if (stop != input_.limit()) break;
     }
     unescaper.finish(writeAndNote);
-    if (wrote) meter_.rawWritten(last == '\n');
+    if (wrote) meter_.rawWritten(last == '\n' || last == '\r');
   }
 
   // RIP.UNKNOWN: the rest of the line, unescaped, is a command of its own.

@@ -2,10 +2,11 @@
 // look like one. No crash, no sanitizer report, no leak; the same picture
 // whether the input is read whole or through a pipe; every pixel's owner a
 // line of the listing that was played; the PNG reads back as the canvas.
-// Drawn as a listing being edited, every pixel traces to a line of it and the
-// picture is vexdraw's.
+// Drawn as a listing being edited, every pixel traces to a line of it, the
+// picture is vexdraw's, and vexdraw numbers the owners by the same lines.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int x = 0; x < vex::draw::kScreenWidth; ++x) {
       require(traced.sourceOf(edited->canvas.ownerOf(x, y)) <= inputLines,
               "a pixel traces to no line of the edited listing");
+    }
+  }
+  // vexdraw --which and --owners on a listing number the owners as the traced drawing does.
+  if (isListing) {
+    auto numbered = std::make_unique<Scene>(resources());
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> kept(std::tmpfile(), std::fclose);
+    require(kept != nullptr, "no temporary file");
+    vex::test::ChunkedSource source(input, 1 + size % 3);
+    require(vex::draw::drawInputNumbered(source, *numbered, ::fileno(kept.get())).empty(),
+            "numbered drawing failed");
+    for (int y = 0; y < vex::draw::kScreenHeight; ++y) {
+      for (int x = 0; x < vex::draw::kScreenWidth; ++x) {
+        require(numbered->canvas.ownerOf(x, y) == traced.sourceOf(edited->canvas.ownerOf(x, y)),
+                "a numbered owner is not the traced drawing's line");
+      }
     }
   }
   for (const vex::draw::CopiedWord& word : traced.copiedWords)

@@ -12,7 +12,8 @@
 // same listing again (a fixed point after one round), with numbers above 1295
 // pinned to 1295 as vexpack writes them. A listing with a line that vexpack
 // cannot carry (fuzz_support.hpp's Loss) is left out, and the count of those
-// is shown when the run ends.
+// is shown when the run ends. The screen's text must come through both: on
+// the RIP.RAW lines, and out of vexpack.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "kept_text.hpp"
 #include "vex/decoder.hpp"
 #include "vex/encoder.hpp"
 #include "vex/meganum.hpp"
@@ -197,10 +199,29 @@ struct KeptTextTally {
   }
 };
 
+// The screen's text, read the plain way, is what the RIP.RAW lines carry, and
+// vexpack writes it out run by run, in order. The plain reading does not know
+// escaped backslashes, so inputs with a backslash are not checked here.
+void requireTextKept(std::string_view rip, std::string_view listing, std::string_view packed) {
+  if (rip.find('\\') != std::string_view::npos) return;
+  std::string text;
+  std::size_t from = 0;
+  for (const std::string& run : test::textRunsOf(rip)) {
+    text += run;
+    const std::size_t found = packed.find(run, from);
+    require(found != std::string_view::npos, "vexpack lost a run of the screen's text", run);
+    from = found + run.size();
+  }
+  require(test::keptText(listing) == text, "the RIP.RAW lines do not carry the screen's text",
+          std::string(listing));
+}
+
 void keptTextRoundTrip(std::string_view rip) {
   static KeptTextTally tally;
   const std::string listing = convertBothWays(decodeRipKeepingText, rip);
   requireCompleteKeptListing(listing);
+  const std::string packed = convertBothWays(encodeListing, listing);
+  requireTextKept(rip, listing, packed);
   Loss loss = Loss::none;
   const std::optional<std::string> expected = listingAsItComesBack(listing, loss);
   if (!expected) {
@@ -208,7 +229,6 @@ void keptTextRoundTrip(std::string_view rip) {
     return;
   }
   ++tally.checked;
-  const std::string packed = convertBothWays(encodeListing, listing);
   const std::string again = convertBothWays(decodeRipKeepingText, packed);
   if (again != *expected) {
     fail("vexlist -k of vexpack of vexlist -k changed the listing",

@@ -86,6 +86,29 @@ TEST(KeepText, RipLinesStartedByControlAOrBAnywhere) {
   });
 }
 
+// A client moves to the start of a line at a CR, so "!|" after a lone CR
+// begins a RIP line; the CR stays with the raw text before it.
+TEST(KeepText, ALoneCrBeginsALineWhereARipLineMayStart) {
+  expectKept({
+      {"a screen that starts with a lone CR",
+       "\r!|c0F|H\r\n",
+       {"RIP.RAW \\r", "RIP.COLOR (15)", "RIP.HOME"}},
+      {"after text, and text after the RIP line",
+       "Hi\r!|H\r\nBye\r\n",
+       {"RIP.RAW Hi\\r", "RIP.HOME", "RIP.RAW Bye\\r\\n"}},
+      {"several lone CRs", "a\r\r!|H", {"RIP.RAW a\\r\\r", "RIP.HOME"}},
+      {"'!' and a lone CR before a RIP line", "!\r!|H", {"RIP.RAW !\\r", "RIP.HOME"}},
+      {"a '!' that starts no RIP line stays text", "a\r!x\r\n", {"RIP.RAW a\\r!x\\r\\n"}},
+      {"a RIP line that says nothing leaves one raw line",
+       "a\r!|\r\nb\r\n",
+       {"RIP.RAW a\\rb\\r\\n"}},
+      {"a lone CR at the end", "a\r", {"RIP.RAW a\\r"}},
+      {"inside a RIP line a lone CR ends nothing",
+       "!|H\r!|c0F\r\n",
+       {"RIP.HOME", "RIP.COLOR (15)"}},
+  });
+}
+
 TEST(KeepText, UnknownCommandsAreKeptWhole) {
   expectKept({
       {"alone", "!|$SAVEALL$", {"RIP.UNKNOWN |$SAVEALL$"}},

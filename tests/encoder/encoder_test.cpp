@@ -301,6 +301,8 @@ TEST(Encoder, RawText) {
        "!|H\r\nBye\r\n!|c01"},
       {"after text that did not end its line, ^A opens the RIP line",
        "RIP.RAW Press\\x20\r\nRIP.HOME\r\nRIP.RAW more\\n", "Press \x01|H\r\nmore\n"},
+      {"after a lone CR too, '!' opens the RIP line, as at the start of a line",
+       "RIP.RAW \\r\r\nRIP.HOME\r\nRIP.RAW a\\r\r\nRIP.COLOR (1)", "\r!|H\r\na\r!|c01"},
       {"line feeds go out as they are", "RIP.RAW a\\nb\\r\\r\\n\r\nRIP.HOME", "a\nb\r\r\n!|H"},
       {"every escape, and what is none", "RIP.RAW \\e[1;33m\\x00\\\\\\t\\x7f\\q\\x4G\\\r\n",
        "\x1B[1;33m\0\\\t\x7F\\q\\x4G\\"s},

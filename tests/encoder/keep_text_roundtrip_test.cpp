@@ -10,6 +10,7 @@
 
 #include "conversion.hpp"
 #include "files.hpp"
+#include "kept_text.hpp"
 #include "vex/catalogue.hpp"
 #include "vex/decoder.hpp"
 #include "vex/encoder.hpp"
@@ -18,56 +19,24 @@
 namespace vex {
 namespace {
 
-// The runs of bytes outside RIP lines, read the plain way, byte by byte: a RIP
-// line begins with "!|" at the start of a line, or with ^A| or ^B| anywhere,
-// and runs to a line feed with no backslash before it (or before its CR); a
-// "!" alone on its line is an empty RIP line.
-std::vector<std::string> textRunsOf(std::string_view rip) {
-  std::vector<std::string> runs(1);
-  bool lineStart = true;
-  std::size_t i = 0;
-  const auto at = [&](std::size_t k) { return k < rip.size() ? rip[k] : '\0'; };
-  while (i < rip.size()) {
-    const bool bangLine = lineStart && rip[i] == '!';
-    const bool emptyRipLine =
-        bangLine && (i + 1 == rip.size() || at(i + 1) == '\n' || rip.substr(i + 1, 2) == "\r\n");
-    const bool ripLine = (bangLine && at(i + 1) == '|') ||
-                         ((rip[i] == '\x01' || rip[i] == '\x02') && at(i + 1) == '|');
-    if (ripLine || emptyRipLine) {
-      if (!runs.back().empty()) runs.emplace_back();
-      // To the line feed that ends the RIP line.
-      for (++i; i < rip.size(); ++i) {
-        if (rip[i] != '\n') continue;
-        const bool continued =
-            (i >= 1 && rip[i - 1] == '\\') || (i >= 2 && rip[i - 1] == '\r' && rip[i - 2] == '\\');
-        if (!continued) break;
-      }
-      ++i;
-      lineStart = true;
-      continue;
-    }
-    runs.back() += rip[i];
-    lineStart = rip[i] == '\n';
-    ++i;
-  }
-  if (runs.back().empty()) runs.pop_back();
-  return runs;
-}
+using test::keptText;
+using test::textRunsOf;
 
 TEST(KeepTextCorpus, TextRunsAreReadThePlainWay) {
-  const std::vector<std::string> expected = {"Hi\r\n", "Press ", "x\n!y"};
-  EXPECT_EQ(textRunsOf("Hi\r\n!|H\\\r\nmore\r\nPress \x01|c0F\r\n!\r\nx\n!y"), expected);
+  const std::vector<std::string> expected = {"Hi\r\n", "Press ", "x\n!y\r", "z\r!x"};
+  EXPECT_EQ(textRunsOf("Hi\r\n!|H\\\r\nmore\r\nPress \x01|c0F\r\n!\r\nx\n!y\r!|H\r\nz\r!x"),
+            expected);
 }
 
-std::string keptText(std::string_view listing) {
-  std::string text;
-  while (!listing.empty()) {
-    const std::string_view line = listing.substr(0, listing.find("\r\n"));
-    if (line.starts_with(kRawKeyword) && line.size() > kRawKeyword.size())
-      text += unescapeRaw(line.substr(kRawKeyword.size() + 1));
-    listing.remove_prefix(line.size() + 2);
-  }
-  return text;
+// A door game's title screen begins with a lone CR; a client starts a line
+// there, so its first RIP line draws, and vexpack writes the screen back as it was.
+TEST(KeepTextRoundTrip, RipLinesAfterALoneCrComeBackAsTheyWere) {
+  const std::string rip = "\r!|c0F|H\r\nHi\r!|L0A0K0U14";
+  const std::string listing = test::convert(decodeRipKeepingText, rip);
+  EXPECT_EQ(listing,
+            "RIP.RAW \\r\r\nRIP.COLOR (15)\r\nRIP.HOME\r\nRIP.RAW Hi\\r\r\nRIP.LINE "
+            "(10,20,30,40)\r\n");
+  EXPECT_EQ(test::encode(listing), rip);
 }
 
 TEST(KeepTextCorpus, EveryScreenIsAFixedPointAndKeepsItsText) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "layers.hpp"
 #include "picture.hpp"
 #include "vex/decoder.hpp"
+#include "vex/draw/traced_drawing.hpp"
 
 namespace vex::draw {
 namespace {
@@ -109,6 +111,15 @@ TEST(DrawInput, KeepingTheListingDrawsTheSamePicture) {
   EXPECT_NE(kept.listing.find("RIP.RAW more text\\r\\n\r\n"), std::string::npos) << kept.listing;
 }
 
+// A door game's title screen begins with a lone CR before its first RIP line.
+TEST(DrawInput, ARipLineAfterALoneCrDraws) {
+  const Drawn drawn = drawWhole("\r!|c0E|L0A0A1E0A\r\n");
+  ASSERT_EQ(drawn.problem, "");
+  EXPECT_EQ(drawn.listing, "RIP.RAW \\r\r\nRIP.COLOR (14)\r\nRIP.LINE (10,10,50,10)\r\n");
+  EXPECT_EQ(drawn.scene->canvas.pixel(30, 10), 14);
+  EXPECT_EQ(drawn.scene->canvas.ownerOf(30, 10), 3u);
+}
+
 TEST(DrawInput, AListingsTranslationsAndBlankStartSurviveAPipe) {
   const std::string listing =
       "\r\n\r\nRIP.TRANSLATE (100,20)\r\nRIP.LINE (1,2,3,4)\r\nRIP.TRANSOFF\r\n"
@@ -149,6 +160,75 @@ TEST(DrawInput, EveryPixelKnowsTheListingLineThatDrewItLast) {
   EXPECT_EQ(canvas.ownerOf(350, 150), 7u);  // the flood fill inside it
   EXPECT_EQ(canvas.ownerOf(399, 199), 7u);
   EXPECT_EQ(canvas.ownerOf(500, 300), 0u);  // nobody
+}
+
+struct Numbered {
+  std::unique_ptr<Scene> scene;
+  std::string lines;  // what the owners count
+  std::string problem;
+};
+
+Numbered drawNumbered(ByteSource& input) {
+  Numbered drawn{std::make_unique<Scene>(test::testResources()), {}, {}};
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> lines(std::tmpfile(), std::fclose);
+  drawn.problem = drawInputNumbered(input, *drawn.scene, ::fileno(lines.get()));
+  std::rewind(lines.get());
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, lines.get())) != 0;)
+    drawn.lines.append(buffer, got);
+  return drawn;
+}
+
+// --which and --owners on a listing: every pixel's owner is the line of the
+// listing itself, blank lines, translations, raw text and stray words
+// counted, as the traced drawing of an edited listing has it; whole or piped.
+TEST(DrawInputNumbered, OwnersAreTheListingsOwnLines) {
+  const std::vector<std::string> listings = {
+      test::kLayers,
+      "RIP.FILL.STYLE (1,2)\r\n\r\nRIP.TRANSLATE (5,0)\r\nRIP.FILLED.POLYGON "
+      "(3,10,10,200,10,10,200)\r\nRIP.TRANSOFF\r\n\r\nRIP.RAW Hello\\r\\n\r\nRIP.COLOR (14)\r\n"
+      "stray\r\nRIP.LINE\r\n  (10,50,300,50)\r\nRIP.TEXTXY (20,100),hi\r\n\r\n",
+      "\n\nRIP.COLOR (12)\nRIP.BAR (0,0,100,100)\nRIP.LINE (0,0,639,349)",
+      test::readFile(VEX_SAMPLES_DIR "/logo.lst"),
+  };
+  for (const std::string& listing : listings) {
+    SCOPED_TRACE(listing);
+    const auto edited = std::make_unique<Scene>(test::testResources());
+    const TracedDrawing traced = drawListingTraced(listing, *edited);
+    MemorySource whole(listing);
+    test::ChunkedSource piped(listing, 3);
+    for (ByteSource* input : {static_cast<ByteSource*>(&whole), static_cast<ByteSource*>(&piped)}) {
+      const Numbered drawn = drawNumbered(*input);
+      ASSERT_EQ(drawn.problem, "");
+      EXPECT_EQ(drawn.lines, listing);
+      int wrong = 0;
+      for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+          wrong +=
+              drawn.scene->canvas.pixel(x, y) != edited->canvas.pixel(x, y) ||
+              drawn.scene->canvas.ownerOf(x, y) != traced.sourceOf(edited->canvas.ownerOf(x, y));
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  // Stated outright for the second listing: the polygon, the line, the text.
+  MemorySource input(listings[1]);
+  const Numbered drawn = drawNumbered(input);
+  EXPECT_EQ(drawn.scene->canvas.ownerOf(45, 30), 4u);
+  EXPECT_EQ(drawn.scene->canvas.ownerOf(250, 50), 10u);
+  EXPECT_EQ(drawn.scene->canvas.ownerOf(500, 300), 0u);
+}
+
+// RIPscrip's lines are those of its listing as vexlist -k writes it.
+TEST(DrawInputNumbered, RipscripOwnersAreItsKeptListingsLines) {
+  const std::string rip = test::readFile(VEX_SAMPLES_DIR "/logo.rip");
+  const Drawn plain = drawWhole(rip);
+  test::ChunkedSource piped(rip, 5);
+  const Numbered drawn = drawNumbered(piped);
+  ASSERT_EQ(drawn.problem, "");
+  EXPECT_EQ(drawn.lines, test::convert(decodeRipKeepingText, rip));
+  expectSamePicture(*drawn.scene, *plain.scene);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,46 @@ TEST(Png, ScalesAndStretchesByNearestNeighbour) {
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// The owner map holds every pixel's line, 16 bits high byte first, and a line
+// past 16 bits as the largest value, not wrapped round to an unrelated line.
+TEST(Png, OwnerMapHoldsEachPixelsLinePinnedTo16Bits) {
+  auto canvas = std::make_unique<Canvas>();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      canvas->owner = static_cast<std::uint32_t>(x * 101 + y * 7) % 65535;
+      if (x == 3 && y == 4) canvas->owner = 65536 + 5;
+      if (x == 4 && y == 4) canvas->owner = 65535;
+      canvas->setPixel(x, y, 1);
+    }
+  }
+  const std::string png = encodeOwnersPng(*canvas);
+  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(0), spng_ctx_free);
+  spng_set_png_buffer(context.get(), png.data(), png.size());
+  spng_ihdr header{};
+  ASSERT_EQ(spng_get_ihdr(context.get(), &header), 0);
+  EXPECT_EQ(header.color_type, SPNG_COLOR_TYPE_GRAYSCALE);
+  EXPECT_EQ(header.bit_depth, 16);
+  ASSERT_EQ(header.width, 640u);
+  ASSERT_EQ(header.height, 350u);
+  std::size_t size = 0;
+  ASSERT_EQ(spng_decoded_image_size(context.get(), SPNG_FMT_PNG, &size), 0);
+  ASSERT_EQ(size, std::size_t{640} * 350 * 2);
+  std::vector<std::uint8_t> samples(size);
+  ASSERT_EQ(spng_decode_image(context.get(), samples.data(), size, SPNG_FMT_PNG, 0), 0);
+  const auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 2;
+    return std::uint32_t{samples[i]} << 8 | samples[i + 1];
+  };
+  int wrong = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x)
+      wrong += at(x, y) != std::min(canvas->ownerOf(x, y), kLargestMappedOwner);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(at(3, 4), 65535u);
+  EXPECT_EQ(at(0, 0), 0u);
 }
 
 TEST(Png, ABrokenPictureIsAnErrorNotACrash) {

@@ -2,6 +2,7 @@
 // batches, standard streams, --which and the console.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -87,6 +88,26 @@ TEST_F(Vexdraw, AnswersHelpVersionAndMistakesWithoutTheBanner) {
                 1,
                 "",
                 "vexdraw: several files need a folder: -o DIR/" + tryHelp},
+           Case{{"--owners", "map.png", "a.rip", "b.rip"},
+                1,
+                "",
+                "vexdraw: several files need a folder: --owners DIR/" + tryHelp},
+           Case{{"--owners=", "a.rip"},
+                1,
+                "",
+                "vexdraw: --owners needs a file, a folder or \"-\"" + tryHelp},
+           Case{{"--owners", "-", "-o", "-", "a.rip"},
+                1,
+                "",
+                "vexdraw: --owners - needs standard output to itself" + tryHelp},
+           Case{{"--owners", "-", "--which", "1,1", "a.rip"},
+                1,
+                "",
+                "vexdraw: --owners - needs standard output to itself" + tryHelp},
+           Case{{"--owners", "-", "-"},
+                1,
+                "",
+                "vexdraw: --owners - needs standard output to itself" + tryHelp},
        }) {
     SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
     const ProgramRun r = run(c.args);
@@ -214,6 +235,73 @@ TEST_F(Vexdraw, WhichNamesTheListingLineThatLastDrewAPixel) {
   const ProgramRun both = run({"--which", "500,300", layers, "-"}, &kLayers);
   EXPECT_EQ(both.out, layers + ": (500,300): nothing drew this pixel\r\n" +
                           "-: (500,300): nothing drew this pixel\r\n");
+}
+
+// A listing as it is edited: blank lines, a translation, raw text and a
+// command whose numbers stand on the next line.
+const std::string kEdited =
+    "RIP.FILL.STYLE (1,2)\r\n\r\nRIP.TRANSLATE (5,0)\r\nRIP.FILLED.POLYGON "
+    "(3,10,10,200,10,10,200)\r\nRIP.TRANSOFF\r\n\r\nRIP.RAW Hello\\r\\n\r\nRIP.COLOR (14)\r\n"
+    "RIP.LINE\r\n  (10,50,300,50)\r\n";
+
+TEST_F(Vexdraw, WhichOnAListingNamesTheListingsOwnLine) {
+  const std::string edited = file("edited.lst", kEdited);
+  struct Case {
+    std::string at;
+    std::string answer;
+  };
+  for (const Case& c : {
+           Case{"45,30", "line 4: RIP.FILLED.POLYGON (3,10,10,200,10,10,200)\r\n"},
+           Case{"250,50", "line 9: RIP.LINE\r\n"},
+       }) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(run({"--which", c.at, edited}).out, c.answer);
+    EXPECT_EQ(run({"--which", c.at, "-"}, &kEdited).out, c.answer);
+  }
+}
+
+// The owner map in memory, as drawInputNumbered() numbers it.
+std::string expectedOwners(const std::string& input) {
+  auto scene = std::make_unique<draw::Scene>(testResources());
+  MemorySource source(input);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> lines(std::tmpfile(), std::fclose);
+  EXPECT_EQ(draw::drawInputNumbered(source, *scene, ::fileno(lines.get())), "");
+  return draw::encodeOwnersPng(scene->canvas);
+}
+
+TEST_F(Vexdraw, OwnersWritesTheMapToAFileStandardOutputOrAFolder) {
+  const std::string edited = file("edited.lst", kEdited);
+  const std::string rip = file("logo.rip", kLogoRip);
+  const std::string ownersOfEdited = expectedOwners(kEdited);
+  ASSERT_TRUE(isPng(ownersOfEdited));
+
+  ProgramRun r = run({"--owners", folder_.file("map.png"), edited});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kBanner + kDone);
+  EXPECT_EQ(readFile(folder_.file("map.png")), ownersOfEdited);
+  EXPECT_EQ(readFile(folder_.file("edited.png")), expectedPng(kEdited));
+
+  // To standard output, with the picture named; with --which, which writes no picture.
+  r = run({"--owners", "-", "-o", folder_.file("picture.png"), edited});
+  EXPECT_EQ(r.out, ownersOfEdited);
+  EXPECT_EQ(readFile(folder_.file("picture.png")), expectedPng(kEdited));
+  r = run({"--owners", folder_.file("which.png"), "--which", "45,30", edited});
+  EXPECT_EQ(r.out, "line 4: RIP.FILLED.POLYGON (3,10,10,200,10,10,200)\r\n");
+  EXPECT_EQ(readFile(folder_.file("which.png")), ownersOfEdited);
+
+  // A folder takes NAME.owners.png, so that it can hold the pictures too.
+  const std::string out = folder_.file("drawn") + "/";
+  r = run({"-o", out, "--owners", out, edited, rip});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(out + "edited.owners.png"), ownersOfEdited);
+  EXPECT_EQ(readFile(out + "logo.owners.png"), expectedOwners(kLogoRip));
+  EXPECT_EQ(readFile(out + "logo.png"), expectedPng(kLogoRip));
+
+  // Never one file for both.
+  r = run({"--owners", folder_.file("edited.png"), edited});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            kBanner + edited + ": its owner map and its picture would be the same file.\r\n");
 }
 
 }  // namespace

@@ -117,6 +117,43 @@ std::string encodePng(const Canvas& canvas, const PictureShape& shape) {
   return encodeIndexedPng(picture, shape);
 }
 
+std::string encodeOwnersPng(const Canvas& canvas) {
+  Context context(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!context) throw std::bad_alloc();
+  spng_ctx* png = context.get();
+
+  spng_ihdr header{};
+  header.width = kScreenWidth;
+  header.height = kScreenHeight;
+  header.bit_depth = 16;
+  header.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+  check(spng_set_ihdr(png, &header));
+  check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 2));
+  check(spng_set_option(png, SPNG_ENCODE_TO_BUFFER, 1));
+  check(spng_encode_image(png, nullptr, 0, SPNG_FMT_PNG,
+                          SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+
+  // PNG keeps 16-bit samples high byte first.
+  std::array<std::uint8_t, 2 * kScreenWidth> row{};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint32_t owner = std::min(canvas.ownerOf(x, y), kLargestMappedOwner);
+      row[static_cast<std::size_t>(2 * x)] = static_cast<std::uint8_t>(owner >> 8);
+      row[static_cast<std::size_t>(2 * x + 1)] = static_cast<std::uint8_t>(owner);
+    }
+    const int status = spng_encode_row(png, row.data(), row.size());
+    if (status != 0 && status != SPNG_EOI) check(status);
+  }
+
+  std::size_t size = 0;
+  int status = 0;
+  void* bytes = spng_get_png_buffer(png, &size, &status);
+  check(status);
+  std::string encoded(static_cast<const char*>(bytes), size);
+  std::free(bytes);
+  return encoded;
+}
+
 RgbaPicture decodePng(std::string_view bytes, std::string& error) {
   RgbaPicture picture;
   error.clear();

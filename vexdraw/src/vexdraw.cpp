@@ -32,12 +32,16 @@ constexpr OptionSpec kOptions[] = {
     {"fonts", '\0', "DIR", "draw stroke fonts 1-10 from the BGI .CHR files in DIR"},
     {"icons", '\0', "DIR", "read the icons of RIP.LOAD.ICON from DIR"},
     {"which", '\0', "X,Y", "print the listing line that last drew pixel X,Y instead"},
+    {"owners", '\0', "OUT", "also write each pixel's line to OUT, a 16-bit grey PNG; DIR/ too"},
 };
 constexpr CommandLineSyntax kSyntax{
     "vexdraw", "FILE...",
     "Draws RIPscrip screens, or command listings, as PNG pictures of the 640x350 screen.\n"
     "Without -o the picture of FILE is FILE with its extension replaced by .png.\n"
-    "FILE \"-\" is standard input.",
+    "FILE \"-\" is standard input.\n"
+    "--which and --owners count the lines of a listing as it stands, and of RIPscrip\n"
+    "as vexlist -k lists it; an owner map is 640x350, 0 where nothing drew, lines\n"
+    "past 65535 as 65535, and in a folder DIR/ it is DIR/NAME.owners.png.",
     kOptions};
 
 // The banner's last line: what this build writes.
@@ -154,10 +158,24 @@ struct WrittenPicture {
   std::string_view input;  // an argv string, which outlives the run
 };
 
+// Where each input's owner map goes: a file, standard output, or a folder.
+struct OwnersDestination {
+  enum class Kind { none, file, standardOutput, folder } kind = Kind::none;
+  std::filesystem::path path;
+
+  std::filesystem::path mapOf(std::string_view input) const {
+    if (kind == Kind::file) return path;
+    const std::filesystem::path name =
+        input == kStandardStream ? std::filesystem::path(kStandardInputName) : input;
+    return path / name.filename().replace_extension(".owners.png");
+  }
+};
+
 struct Run {
   PictureShape shape;
   std::optional<Point> which;
   Destination destination;
+  OwnersDestination owners;
   bool several = false;
   std::vector<WrittenPicture> written;
 };
@@ -200,8 +218,52 @@ std::string answerWhich(const Run& run, std::string_view input, const Scene& sce
   return {};
 }
 
-// Draws one input and writes its picture or --which answer; returns why it
-// failed, or an empty string.
+// Writes a whole file, neither over the input nor over a file this run wrote
+// already; returns why it failed, or an empty string.
+std::string writeFile(Run& run, const std::filesystem::path& target, std::string_view input,
+                      std::string_view bytes, std::string_view what) {
+  std::error_code same;
+  if (input != kStandardStream && std::filesystem::equivalent(target, input, same))
+    return "its " + std::string(what) + " would overwrite it";
+  // Two inputs of one name, a/x.rip and b/x.rip drawn into DIR/, must not
+  // lose the first one's file: the second is refused.
+  if (const auto earlier = writtenFrom(run, target))
+    return "its " + std::string(what) + " would overwrite " + target.string() + ", drawn from " +
+           std::string(*earlier);
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) return "cannot write " + target.string() + ": " + errorText(errno);
+  struct stat written {};
+  const bool known = ::fstat(out, &written) == 0;
+  int error = writeFully(out, bytes);
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(target.c_str());
+    return "cannot write " + target.string() + ": " + errorText(error);
+  }
+  if (known) run.written.push_back({written.st_dev, written.st_ino, input});
+  return {};
+}
+
+std::string writeOwners(Run& run, std::string_view input, const Scene& scene,
+                        TextSink& standardOutput) {
+  const std::string map = encodeOwnersPng(scene.canvas);
+  if (run.owners.kind == OwnersDestination::Kind::standardOutput) {
+    standardOutput.flush();
+    if (const int error = writeFully(STDOUT_FILENO, map))
+      return "cannot write standard output: " + errorText(error);
+    return {};
+  }
+  const std::filesystem::path target = run.owners.mapOf(input);
+  std::error_code ignored;
+  if (!run.which && !run.destination.toStandardOutput(input) &&
+      std::filesystem::weakly_canonical(target, ignored) ==
+          std::filesystem::weakly_canonical(run.destination.pictureOf(input), ignored))
+    return "its owner map and its picture would be the same file";
+  return writeFile(run, target, input, map, "owner map");
+}
+
+// Draws one input and writes its picture or --which answer, and its owner
+// map; returns why it failed, or an empty string.
 std::string drawOne(Run& run, std::string_view input, std::optional<Scene>& sceneRoom,
                     const Resources& resources, TextSink& standardOutput) {
   int fd = STDIN_FILENO;
@@ -221,21 +283,23 @@ std::string drawOne(Run& run, std::string_view input, std::optional<Scene>& scen
   // A fresh scene in the same memory for every file: no allocation, no page faults.
   Scene* const scene = &sceneRoom.emplace(resources);
   const auto source = std::make_unique<FileSource>(fd);
-  std::unique_ptr<std::FILE, FileCloser> listingFile;
-  std::unique_ptr<FileSink> listing;
-  if (run.which) {
-    listingFile.reset(std::tmpfile());
-    if (!listingFile) return "cannot make a temporary file: " + errorText(errno);
-    listing = std::make_unique<FileSink>(::fileno(listingFile.get()));
-  }
-  if (std::string problem = drawInput(*source, *scene, listing.get()); !problem.empty())
+  // --which and --owners count the lines of the input's own listing, kept here.
+  std::unique_ptr<std::FILE, FileCloser> lines;
+  if (run.which || run.owners.kind != OwnersDestination::Kind::none) {
+    lines.reset(std::tmpfile());
+    if (!lines) return "cannot make a temporary file: " + errorText(errno);
+    if (std::string problem = drawInputNumbered(*source, *scene, ::fileno(lines.get()));
+        !problem.empty())
+      return problem;
+  } else if (std::string problem = drawInput(*source, *scene); !problem.empty()) {
     return problem;
-
-  if (run.which) {
-    listing->flush();
-    if (listing->failed()) return "cannot keep its listing: " + errorText(listing->error());
-    return answerWhich(run, input, *scene, ::fileno(listingFile.get()), standardOutput);
   }
+
+  if (run.owners.kind != OwnersDestination::Kind::none) {
+    if (std::string problem = writeOwners(run, input, *scene, standardOutput); !problem.empty())
+      return problem;
+  }
+  if (run.which) return answerWhich(run, input, *scene, ::fileno(lines.get()), standardOutput);
 
   const std::string png = encodePng(scene->canvas, run.shape);
   if (run.destination.toStandardOutput(input)) {
@@ -246,27 +310,7 @@ std::string drawOne(Run& run, std::string_view input, std::optional<Scene>& scen
       return "cannot write standard output: " + errorText(error);
     return {};
   }
-  const std::filesystem::path target = run.destination.pictureOf(input);
-  std::error_code same;
-  if (input != kStandardStream && std::filesystem::equivalent(target, input, same))
-    return "its picture would overwrite it";
-  // Two inputs of one name, a/x.rip and b/x.rip drawn into DIR/, must not
-  // lose the first picture: the second is refused.
-  if (const auto earlier = writtenFrom(run, target))
-    return "its picture would overwrite " + target.string() + ", drawn from " +
-           std::string(*earlier);
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) return "cannot write " + target.string() + ": " + errorText(errno);
-  struct stat written {};
-  const bool known = ::fstat(out, &written) == 0;
-  int error = writeFully(out, png);
-  if (::close(out) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(target.c_str());
-    return "cannot write " + target.string() + ": " + errorText(error);
-  }
-  if (known) run.written.push_back({written.st_dev, written.st_ino, input});
-  return {};
+  return writeFile(run, run.destination.pictureOf(input), input, png, "picture");
 }
 
 }  // namespace
@@ -303,10 +347,35 @@ int runVexdraw(int argc, char** argv) {
     if (run.several && !run.which && run.destination.kind != Destination::Kind::folder)
       return refuse("several files need a folder: -o DIR/");
   }
+  if (const auto owners = line.value("owners")) {
+    std::error_code ignored;
+    if (owners->empty()) return refuse("--owners needs a file, a folder or \"-\"");
+    if (*owners == kStandardStream) {
+      run.owners.kind = OwnersDestination::Kind::standardOutput;
+      const bool pictureToo =
+          !run.which && (run.destination.kind == Destination::Kind::standardOutput ||
+                         (run.destination.kind == Destination::Kind::besideInput &&
+                          line.operands.front() == kStandardStream));
+      if (run.which || pictureToo) return refuse("--owners - needs standard output to itself");
+    } else if (owners->ends_with('/') || std::filesystem::is_directory(*owners, ignored)) {
+      run.owners.kind = OwnersDestination::Kind::folder;
+      run.owners.path = *owners;
+    } else {
+      run.owners.kind = OwnersDestination::Kind::file;
+      run.owners.path = *owners;
+    }
+    if (run.several && run.owners.kind != OwnersDestination::Kind::folder)
+      return refuse("several files need a folder: --owners DIR/");
+  }
   if (run.destination.kind == Destination::Kind::folder && !run.which) {
     std::error_code error;
     std::filesystem::create_directories(run.destination.path, error);
     if (error) return refuse("cannot make the folder " + run.destination.path.string());
+  }
+  if (run.owners.kind == OwnersDestination::Kind::folder) {
+    std::error_code error;
+    std::filesystem::create_directories(run.owners.path, error);
+    if (error) return refuse("cannot make the folder " + run.owners.path.string());
   }
 
   showOnConsole(banner("VEXDRAW.EXE", kBuildNote));

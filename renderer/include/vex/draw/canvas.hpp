@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace vex::draw {
 
@@ -102,6 +103,8 @@ class Canvas {
     owners_[index(x, y)] = owner;
   }
   const Colour* row(int y) const { return pixels_.data() + index(0, y); }
+  // Every pixel's owner, row after row, for numbering them all anew at once.
+  std::span<std::uint32_t> owners() { return owners_; }
 
   Point origin{0, 0};
   Rect clip = kWholeScreen;

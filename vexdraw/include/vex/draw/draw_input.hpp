@@ -29,6 +29,14 @@ InputKind inputKindOfWhole(std::string_view input);
 // not be drawn, or an empty string.
 std::string drawInput(ByteSource& input, Scene& scene, TextSink* listingCopy = nullptr);
 
+// Draws one input as drawInput() does, with every pixel's owner numbered as a
+// line of the input's own listing: for RIPscrip the listing vexlist -k makes of
+// it, for a listing its own lines (blank ones, RIP.TRANSLATE and all), so that
+// line 15 is line 15 of the file being edited. Those lines are written to
+// `linesFd`, an empty file that can seek, for copyListingLine(). Memory stays
+// flat: the traces that tie pixels to lines are kept in temporary files.
+std::string drawInputNumbered(ByteSource& input, Scene& scene, int linesFd);
+
 // Copies line `number` (counted from 1) of a listing to `out`, without its
 // line end; false when the listing has fewer lines.
 bool copyListingLine(ByteSource& listing, std::uint32_t number, TextSink& out);

@@ -38,6 +38,12 @@ std::string encodeIndexedPng(const IndexedPicture& picture, const PictureShape& 
 // The canvas as the screen shows it, in the 16 colours of its current palette.
 std::string encodePng(const Canvas& canvas, const PictureShape& shape = {});
 
+// An owner map's largest value: a pixel drawn by a later line holds it too.
+inline constexpr std::uint32_t kLargestMappedOwner = 65535;
+// Every pixel's owner (Canvas::ownerOf: 0 for nobody) as a 640x350 16-bit
+// greyscale PNG, pinned to kLargestMappedOwner.
+std::string encodeOwnersPng(const Canvas& canvas);
+
 // A picture read back, four bytes (R, G, B, A) a pixel.
 struct RgbaPicture {
   int width = 0;
