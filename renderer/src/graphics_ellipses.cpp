@@ -154,6 +154,31 @@ struct ArcRange {
   }
 };
 
+// Whether an outline's pixel at offset (dx, dy) from the centre (y down) lies
+// on the arc. The screens measure a pixel's angle coarsely: its column is
+// scaled to the circle of the vertical radius and rounded to a whole pixel,
+// the angle of that point from the nearest horizontal axis is cut to whole
+// degrees, and only then turned into the quarter the pixel lies in. So an
+// arc ending in the first quarter runs up to a degree past its end, while
+// one ending in the second or fourth stops just short of it; the ends of a
+// very flat arc move by whole runs of its long rows.
+bool onArc(const ArcRange& range, int dx, int dy, int radiusX, int radiusY) {
+  if (range.full()) return true;
+  const std::int64_t rx = std::max(radiusX, 1);
+  const std::int64_t ry = std::max(radiusY, 1);
+  const std::int64_t across = (2 * std::abs(dx) * ry + rx) / (2 * rx);
+  const int up = std::abs(dy);
+  const int degrees = static_cast<int>(
+      std::atan2(static_cast<double>(up), static_cast<double>(across)) * 180.0 / std::numbers::pi);
+  const bool left = dx < 0 && across != 0;
+  const bool below = dy > 0;
+  const int angle =
+      below ? (left ? 180 + degrees : 360 - degrees) : (left ? 180 - degrees : degrees);
+  const int start = static_cast<int>(range.start);
+  const int end = start + static_cast<int>(range.sweep);
+  return (angle >= start && angle <= end) || (angle + 360 >= start && angle + 360 <= end);
+}
+
 // The point of an ellipse at an angle, rounded down to a pixel (towards the
 // bottom left): where a slice's radius ends.
 Point pointAt(Point centre, int radiusX, int radiusY, double degrees) {
@@ -172,7 +197,7 @@ void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiu
     const std::array<Point, 4> mirrored{Point{point.x, -point.y}, Point{-point.x, -point.y},
                                         Point{-point.x, point.y}, Point{point.x, point.y}};
     for (const Point& offset : mirrored) {
-      if (!range.contains(offset.x, offset.y, radiusX, radiusY)) continue;
+      if (!onArc(range, offset.x, offset.y, radiusX, radiusY)) continue;
       const Point at{centre.x + offset.x, centre.y + offset.y};
       canvas.plot(at.x, at.y, colour);
       if constexpr (kBroad) {
