@@ -258,6 +258,18 @@ void drawThickArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int
   Point previous = at(first);
   int previousSides = sides(previous);
   if (first == last && previousSides == 0) drawLine(canvas, thick, previous, previous);
+  // The screens carry a steep first piece's middle line one pixel back from
+  // the arc's start, along the piece: a lone pixel behind it. A flat first
+  // piece and a whole ellipse have none.
+  if (!range.full() && first < last) {
+    const Point second = at(first + 1);
+    const int dx = second.x - previous.x;
+    const int dy = second.y - previous.y;
+    if (dy != 0 && std::abs(dy) >= std::abs(dx)) {
+      const Point behind{previous.x, previous.y - (dy > 0 ? 1 : -1)};
+      if (sides(behind) == 0) canvas.plot(behind.x, behind.y, pen.colour);
+    }
+  }
   for (int degrees = first + 1; degrees <= last; ++degrees) {
     const Point next = at(degrees);
     const int nextSides = sides(next);

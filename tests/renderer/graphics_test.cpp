@@ -219,6 +219,17 @@ TEST(Graphics, ThickEllipsesAreChainsOfLines) {
   EXPECT_EQ(picture(scene->canvas, {26, 20, 32, 20}), rows({"..FFF.."}));
 }
 
+// A thick arc whose first piece is steep has one more pixel straight behind
+// its start; a flat first piece has none.
+TEST(Graphics, ThickArcsHaveAPixelBehindASteepStart) {
+  const auto steep = drawListing({"RIP.LINE.STYLE (0,0,0,3)", "RIP.OVAL.ARC (0,30,20,40,20,20)"});
+  EXPECT_EQ(picture(steep->canvas, {16, 22, 20, 26}),
+            rows({"FFFF.", ".FFF.", ".FFF.", "..F..", "....."}));
+  const auto flat = drawListing({"RIP.LINE.STYLE (0,0,0,3)", "RIP.OVAL.ARC (0,30,0,20,20,20)"});
+  EXPECT_EQ(picture(flat->canvas, {18, 28, 22, 32}),
+            rows({"FFF..", "FFF..", "FFF..", ".FF..", "....."}));
+}
+
 // A piece of a thick outline that crosses the clip's edge has its outside end
 // moved straight onto the edge, not along the piece, which widens the outline
 // along the edge.
