@@ -323,6 +323,17 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
   radiusX = std::clamp(radiusX, 1, kLargestRadius);
   radiusY = std::clamp(radiusY, 1, kLargestRadius);
   const ArcRange range = ArcRange::of(start, end);
+  // The fill stops at the radii as drawn, to the ends rounded down to pixels,
+  // not at the exact angles: it never passes a radius line.
+  ArcRange edges = range;
+  const auto alongRadius = [&](double degrees, double& x, double& y) {
+    const Point tip = pointAt(centre, radiusX, radiusY, degrees);
+    if (tip.x == centre.x && tip.y == centre.y) return;
+    x = static_cast<double>(tip.x - centre.x) * radiusY;
+    y = static_cast<double>(centre.y - tip.y) * radiusX;
+  };
+  alongRadius(range.start, edges.startX, edges.startY);
+  alongRadius(range.start + range.sweep, edges.endX, edges.endY);
   const auto& widths = rowWidths(radiusX, radiusY);
   const int top = canvas.clip.top - canvas.origin.y;
   const int bottom = canvas.clip.bottom - canvas.origin.y;
@@ -336,21 +347,21 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
     const auto bits = brush.pattern[static_cast<std::size_t>((y + canvas.origin.y) & 7)];
     // Whether a pixel is in the slice changes only next to where the row
     // meets the slice's edges; elsewhere one pixel speaks for its stretch.
-    std::array<int, 3> edges{};
-    const std::size_t edgeCount = range.crossings(dy, radiusX, radiusY, edges);
+    std::array<int, 3> crossings{};
+    const std::size_t crossingCount = edges.crossings(dy, radiusX, radiusY, crossings);
     int runStart = 0;
     bool inRun = false;
     for (int x = from; x <= to;) {
       int last = to;
-      for (std::size_t i = 0; i < edgeCount; ++i) {
-        const int edge = centre.x + edges[i];
+      for (std::size_t i = 0; i < crossingCount; ++i) {
+        const int edge = centre.x + crossings[i];
         if (x >= edge - 1 && x <= edge + 1) {
           last = x;
           break;
         }
         if (edge - 2 >= x) last = std::min(last, edge - 2);
       }
-      const bool inside = range.contains(x - centre.x, dy, radiusX, radiusY);
+      const bool inside = edges.contains(x - centre.x, dy, radiusX, radiusY);
       if (inside && !inRun) runStart = x;
       if (!inside && inRun) canvas.patternSpan(runStart, x - 1, y, bits, brush.colour, 0);
       inRun = inside;
