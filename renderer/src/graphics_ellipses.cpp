@@ -154,26 +154,32 @@ struct ArcRange {
   }
 };
 
-// Whether an outline's pixel at offset (dx, dy) from the centre (y down) lies
-// on the arc. The screens measure a pixel's angle coarsely: its column is
-// scaled to the circle of the vertical radius and rounded to a whole pixel,
-// the angle of that point from the nearest horizontal axis is cut to whole
-// degrees, and only then turned into the quarter the pixel lies in. So an
-// arc ending in the first quarter runs up to a degree past its end, while
-// one ending in the second or fourth stops just short of it; the ends of a
-// very flat arc move by whole runs of its long rows.
-bool onArc(const ArcRange& range, int dx, int dy, int radiusX, int radiusY) {
-  if (range.full()) return true;
+// The angle of an outline's pixel at offset (x, -y) from the centre (x and y
+// at least 0), as the screens measure it: its column is scaled to the circle
+// of the vertical radius and rounded to a whole pixel, and the angle of that
+// point is cut to whole degrees. Only then is it turned into the quarter the
+// pixel lies in, so an arc ending in the first quarter runs up to a degree
+// past its end, while one ending in the second or fourth stops just short of
+// it; the ends of a very flat arc move by whole runs of its long rows.
+int wholeDegrees(int x, int y, int radiusX, int radiusY) {
   const std::int64_t rx = std::max(radiusX, 1);
   const std::int64_t ry = std::max(radiusY, 1);
-  const std::int64_t across = (2 * std::abs(dx) * ry + rx) / (2 * rx);
-  const int up = std::abs(dy);
-  const int degrees = static_cast<int>(
-      std::atan2(static_cast<double>(up), static_cast<double>(across)) * 180.0 / std::numbers::pi);
-  const bool left = dx < 0 && across != 0;
-  const bool below = dy > 0;
-  const int angle =
-      below ? (left ? 180 + degrees : 360 - degrees) : (left ? 180 - degrees : degrees);
+  const std::int64_t across = (2 * std::int64_t{x} * ry + rx) / (2 * rx);
+  if (across == 0) return y == 0 ? 0 : 90;
+  // Found among the tangents of whole degrees rather than by an arc tangent.
+  static const std::array<double, 89> tangents = [] {
+    std::array<double, 89> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = std::tan(static_cast<double>(i + 1) * std::numbers::pi / 180.0);
+    return values;
+  }();
+  const double slope = static_cast<double>(y) / static_cast<double>(across);
+  return static_cast<int>(std::upper_bound(tangents.begin(), tangents.end(), slope) -
+                          tangents.begin());
+}
+
+// Whether an angle in whole degrees lies on the arc, its ends included.
+bool onArc(const ArcRange& range, int angle) {
   const int start = static_cast<int>(range.start);
   const int end = start + static_cast<int>(range.sweep);
   return (angle >= start && angle <= end) || (angle + 360 >= start && angle + 360 <= end);
@@ -193,11 +199,19 @@ template <bool kBroad = false>
 void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiusY,
              const ArcRange& range) {
   const auto& points = quarter(radiusX, radiusY);
+  const bool full = range.full();
   for (const Point& point : points) {
     const std::array<Point, 4> mirrored{Point{point.x, -point.y}, Point{-point.x, -point.y},
                                         Point{-point.x, point.y}, Point{point.x, point.y}};
-    for (const Point& offset : mirrored) {
-      if (!onArc(range, offset.x, offset.y, radiusX, radiusY)) continue;
+    // One measure serves all four quarters; a pixel on the centre's row
+    // belongs to the upper ones.
+    const int degrees = full ? 0 : wholeDegrees(point.x, point.y, radiusX, radiusY);
+    const bool lower = point.y > 0;
+    const std::array<int, 4> angles{degrees, 180 - degrees, lower ? 180 + degrees : 180,
+                                    lower ? 360 - degrees : 0};
+    for (std::size_t i = 0; i < mirrored.size(); ++i) {
+      const Point& offset = mirrored[i];
+      if (!full && !onArc(range, angles[i])) continue;
       const Point at{centre.x + offset.x, centre.y + offset.y};
       canvas.plot(at.x, at.y, colour);
       if constexpr (kBroad) {
