@@ -154,6 +154,37 @@ struct ArcRange {
   }
 };
 
+// The angle of an outline's pixel at offset (x, -y) from the centre (x and y
+// at least 0), as the screens measure it: its column is scaled to the circle
+// of the vertical radius and rounded to a whole pixel, and the angle of that
+// point is cut to whole degrees. Only then is it turned into the quarter the
+// pixel lies in, so an arc ending in the first quarter runs up to a degree
+// past its end, while one ending in the second or fourth stops just short of
+// it; the ends of a very flat arc move by whole runs of its long rows.
+int wholeDegrees(int x, int y, int radiusX, int radiusY) {
+  const std::int64_t rx = std::max(radiusX, 1);
+  const std::int64_t ry = std::max(radiusY, 1);
+  const std::int64_t across = (2 * std::int64_t{x} * ry + rx) / (2 * rx);
+  if (across == 0) return y == 0 ? 0 : 90;
+  // Found among the tangents of whole degrees rather than by an arc tangent.
+  static const std::array<double, 89> tangents = [] {
+    std::array<double, 89> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = std::tan(static_cast<double>(i + 1) * std::numbers::pi / 180.0);
+    return values;
+  }();
+  const double slope = static_cast<double>(y) / static_cast<double>(across);
+  return static_cast<int>(std::upper_bound(tangents.begin(), tangents.end(), slope) -
+                          tangents.begin());
+}
+
+// Whether an angle in whole degrees lies on the arc, its ends included.
+bool onArc(const ArcRange& range, int angle) {
+  const int start = static_cast<int>(range.start);
+  const int end = start + static_cast<int>(range.sweep);
+  return (angle >= start && angle <= end) || (angle + 360 >= start && angle + 360 <= end);
+}
+
 // The point of an ellipse at an angle, rounded down to a pixel (towards the
 // bottom left): where a slice's radius ends.
 Point pointAt(Point centre, int radiusX, int radiusY, double degrees) {
@@ -168,11 +199,19 @@ template <bool kBroad = false>
 void plotArc(Canvas& canvas, Colour colour, Point centre, int radiusX, int radiusY,
              const ArcRange& range) {
   const auto& points = quarter(radiusX, radiusY);
+  const bool full = range.full();
   for (const Point& point : points) {
     const std::array<Point, 4> mirrored{Point{point.x, -point.y}, Point{-point.x, -point.y},
                                         Point{-point.x, point.y}, Point{point.x, point.y}};
-    for (const Point& offset : mirrored) {
-      if (!range.contains(offset.x, offset.y, radiusX, radiusY)) continue;
+    // One measure serves all four quarters; a pixel on the centre's row
+    // belongs to the upper ones.
+    const int degrees = full ? 0 : wholeDegrees(point.x, point.y, radiusX, radiusY);
+    const bool lower = point.y > 0;
+    const std::array<int, 4> angles{degrees, 180 - degrees, lower ? 180 + degrees : 180,
+                                    lower ? 360 - degrees : 0};
+    for (std::size_t i = 0; i < mirrored.size(); ++i) {
+      const Point& offset = mirrored[i];
+      if (!full && !onArc(range, angles[i])) continue;
       const Point at{centre.x + offset.x, centre.y + offset.y};
       canvas.plot(at.x, at.y, colour);
       if constexpr (kBroad) {
@@ -233,6 +272,18 @@ void drawThickArc(Canvas& canvas, const Pen& pen, Point centre, int radiusX, int
   Point previous = at(first);
   int previousSides = sides(previous);
   if (first == last && previousSides == 0) drawLine(canvas, thick, previous, previous);
+  // The screens carry a steep first piece's middle line one pixel back from
+  // the arc's start, along the piece: a lone pixel behind it. A flat first
+  // piece and a whole ellipse have none.
+  if (!range.full() && first < last) {
+    const Point second = at(first + 1);
+    const int dx = second.x - previous.x;
+    const int dy = second.y - previous.y;
+    if (dy != 0 && std::abs(dy) >= std::abs(dx)) {
+      const Point behind{previous.x, previous.y - (dy > 0 ? 1 : -1)};
+      if (sides(behind) == 0) canvas.plot(behind.x, behind.y, pen.colour);
+    }
+  }
   for (int degrees = first + 1; degrees <= last; ++degrees) {
     const Point next = at(degrees);
     const int nextSides = sides(next);
@@ -286,6 +337,17 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
   radiusX = std::clamp(radiusX, 1, kLargestRadius);
   radiusY = std::clamp(radiusY, 1, kLargestRadius);
   const ArcRange range = ArcRange::of(start, end);
+  // The fill stops at the radii as drawn, to the ends rounded down to pixels,
+  // not at the exact angles: it never passes a radius line.
+  ArcRange edges = range;
+  const auto alongRadius = [&](double degrees, double& x, double& y) {
+    const Point tip = pointAt(centre, radiusX, radiusY, degrees);
+    if (tip.x == centre.x && tip.y == centre.y) return;
+    x = static_cast<double>(tip.x - centre.x) * radiusY;
+    y = static_cast<double>(centre.y - tip.y) * radiusX;
+  };
+  alongRadius(range.start, edges.startX, edges.startY);
+  alongRadius(range.start + range.sweep, edges.endX, edges.endY);
   const auto& widths = rowWidths(radiusX, radiusY);
   const int top = canvas.clip.top - canvas.origin.y;
   const int bottom = canvas.clip.bottom - canvas.origin.y;
@@ -299,21 +361,21 @@ void drawPieSlice(Canvas& canvas, const Pen& pen, const Brush& brush, Point cent
     const auto bits = brush.pattern[static_cast<std::size_t>((y + canvas.origin.y) & 7)];
     // Whether a pixel is in the slice changes only next to where the row
     // meets the slice's edges; elsewhere one pixel speaks for its stretch.
-    std::array<int, 3> edges{};
-    const std::size_t edgeCount = range.crossings(dy, radiusX, radiusY, edges);
+    std::array<int, 3> crossings{};
+    const std::size_t crossingCount = edges.crossings(dy, radiusX, radiusY, crossings);
     int runStart = 0;
     bool inRun = false;
     for (int x = from; x <= to;) {
       int last = to;
-      for (std::size_t i = 0; i < edgeCount; ++i) {
-        const int edge = centre.x + edges[i];
+      for (std::size_t i = 0; i < crossingCount; ++i) {
+        const int edge = centre.x + crossings[i];
         if (x >= edge - 1 && x <= edge + 1) {
           last = x;
           break;
         }
         if (edge - 2 >= x) last = std::min(last, edge - 2);
       }
-      const bool inside = range.contains(x - centre.x, dy, radiusX, radiusY);
+      const bool inside = edges.contains(x - centre.x, dy, radiusX, radiusY);
       if (inside && !inRun) runStart = x;
       if (!inside && inRun) canvas.patternSpan(runStart, x - 1, y, bits, brush.colour, 0);
       inRun = inside;

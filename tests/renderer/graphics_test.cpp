@@ -168,6 +168,16 @@ TEST(Graphics, CirclesAndEllipses) {
        {"RIP.COLOR (2)", "RIP.OVAL.ARC (2,2,270,90,2,2)"},
        {0, 0, 4, 4},
        rows({"..22.", "....2", "....2", "....2", "..22."})},
+      {"an arc ending in the first quarter runs on through its last whole degree",
+       {"RIP.COLOR (2)", "RIP.OVAL.ARC (0,4,0,56,4,4)"},
+       {0, 0, 4, 4},
+       rows({".....", "..2..", "...2.", "....2", "....2"})},
+      {"a flat arc's columns are measured on the circle of its height",
+       {"RIP.COLOR (2)", "RIP.OVAL.ARC (20,2,92,180,20,2)"},
+       {0, 0, 40, 2},
+       rows({"........22222222.........................",
+             "..222222.................................",
+             "22......................................."})},
       {"filled oval: fill inside, outline in the drawing colour",
        {"RIP.COLOR (14)", "RIP.FILL.STYLE (1,1)", "RIP.FILLED.OVAL (3,2,3,2)"},
        {0, 0, 6, 4},
@@ -209,6 +219,17 @@ TEST(Graphics, ThickEllipsesAreChainsOfLines) {
   EXPECT_EQ(picture(scene->canvas, {26, 20, 32, 20}), rows({"..FFF.."}));
 }
 
+// A thick arc whose first piece is steep has one more pixel straight behind
+// its start; a flat first piece has none.
+TEST(Graphics, ThickArcsHaveAPixelBehindASteepStart) {
+  const auto steep = drawListing({"RIP.LINE.STYLE (0,0,0,3)", "RIP.OVAL.ARC (0,30,20,40,20,20)"});
+  EXPECT_EQ(picture(steep->canvas, {16, 22, 20, 26}),
+            rows({"FFFF.", ".FFF.", ".FFF.", "..F..", "....."}));
+  const auto flat = drawListing({"RIP.LINE.STYLE (0,0,0,3)", "RIP.OVAL.ARC (0,30,0,20,20,20)"});
+  EXPECT_EQ(picture(flat->canvas, {18, 28, 22, 32}),
+            rows({"FFF..", "FFF..", "FFF..", ".FF..", "....."}));
+}
+
 // A piece of a thick outline that crosses the clip's edge has its outside end
 // moved straight onto the edge, not along the piece, which widens the outline
 // along the edge.
@@ -239,6 +260,10 @@ TEST(Graphics, PieSlices) {
        {0, 0, 20, 5},
        rows({".......FFFFFFF.......", ".....FFFFFFFFFFF.....", "....FFFFFFFFFFFFF....",
              "...FFFF.......FFFF...", "..FFF...........FFF..", ".FFF.............FFF."})},
+      {"the fill stops at the radius as drawn, to its end rounded down",
+       {"RIP.COLOR (14)", "RIP.FILL.STYLE (1,1)", "RIP.OVAL.PIE.SLICE (2,2,180,288,16,16)"},
+       {4, 14, 8, 16},
+       rows({"1E...", "1E...", "11E.."})},
       {"equal angles leave the centre",
        {"RIP.COLOR (14)", "RIP.OVAL.PIE.SLICE (2,2,45,45,2,2)"},
        {0, 0, 4, 4},

@@ -36,11 +36,11 @@ TEST(CorpusAgreement, HoldsTheFloorUnderMedianAndLowest) {
 // same stroke and bitmap glyphs: any change of a drawing rule that moves one
 // of their pixels fails here.
 constexpr std::string_view kIdenticalWithSharedGlyphs[] = {
-    "bugs_BALLOON", "bugs_ENTRY2",  "set1_CAVE2",   "set1_FIERO",    "set1_FLIGHT",
-    "set1_JULY493", "set1_MOTION",  "set1_OPUS",    "set1_PAPERCUT", "set1_PISANKI",
-    "set1_PLANE",   "set1_PUMPKIN", "set1_SH",      "set2_OA-LITE2", "set2_OUT-EXCL",
-    "test_C_WELL",  "test_F_FILL2", "test_L_LINE2", "test_S_FILL",   "test_TXT_WIN",
-    "test_w_HIDE",  "v2.0_LGN3081",
+    "bugs_BALLOON",  "bugs_ENTRY2",  "set1_ACOMA",   "set1_CAVE2",   "set1_FIERO",
+    "set1_FLIGHT",   "set1_JULY493", "set1_MOTION",  "set1_OPUS",    "set1_PAPERCUT",
+    "set1_PISANKI",  "set1_PLANE",   "set1_PUMPKIN", "set1_SH",      "set2_OA-LITE2",
+    "set2_OUT-EXCL", "test_COVAI",   "test_C_WELL",  "test_F_FILL2", "test_L_LINE2",
+    "test_S_FILL",   "test_TXT_WIN", "test_w_HIDE",  "v2.0_LGN3081",
 };
 
 TEST(CorpusAgreement, ScreensDrawnWithSharedGlyphsStayIdentical) {
