@@ -302,6 +302,16 @@ TEST_F(Vexdraw, OwnersWritesTheMapToAFileStandardOutputOrAFolder) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             kBanner + edited + ": its owner map and its picture would be the same file.\r\n");
+
+  // Two inputs of one name: the second's map would overwrite the first's, so it is refused.
+  std::filesystem::create_directory(folder_.file("again"));
+  const std::string again = file("again/logo.rip", kEdited);
+  const std::string maps = folder_.file("maps") + "/";
+  r = run({"--owners", maps, "-o", out, rip, again});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kBanner + again + ": its owner map would overwrite " + maps +
+                       "logo.owners.png, drawn from " + rip + ".\r\n1 file drawn, 1 failed.\r\n");
+  EXPECT_EQ(readFile(maps + "logo.owners.png"), expectedOwners(kLogoRip));
 }
 
 }  // namespace
