@@ -76,9 +76,23 @@ void strokeLine(Canvas& canvas, Point from, Point to, Colour colour) {
   drawLine(canvas, Pen{.colour = colour}, from, to);
 }
 
+// Where a stroke crosses the edge of the view, the reference pictures show
+// it drawn from its upper end to its lower end moved straight onto the edge,
+// and not at all when its upper end lies outside. False: nothing to draw.
+bool keepStrokeInView(const Canvas& canvas, Point& from, Point& to) {
+  const Rect view{canvas.clip.left - canvas.origin.x, canvas.clip.top - canvas.origin.y,
+                  canvas.clip.right - canvas.origin.x, canvas.clip.bottom - canvas.origin.y};
+  if (from.y > to.y) std::swap(from, to);
+  if (!view.contains(from.x, from.y)) return false;
+  to.x = std::clamp(to.x, view.left, view.right);
+  to.y = std::clamp(to.y, view.top, view.bottom);
+  return true;
+}
+
 // A line drawn with a round pen `width` pixels across, for stand-in fonts
 // whose strokes stand for heavy letters.
 void broadStrokeLine(Canvas& canvas, Point from, Point to, int width, Colour colour) {
+  if (!keepStrokeInView(canvas, from, to)) return;
   if (width <= 1) {
     strokeLine(canvas, from, to, colour);
     return;

@@ -213,6 +213,35 @@ TEST(StrokeFonts, VerticalChrTextRunsUpwardsWithItsTopAtX) {
   EXPECT_EQ(two->canvas.pixel(18, 17), 15);  // the second, on row 17
 }
 
+// A stroke that crosses the edge of the view: one falling from inside to
+// outside is drawn to its lower end moved onto the edge, so it reaches the
+// edge lower than the line itself would; one rising out of the view is left
+// out. 'B' falls from (0,8) to (8,0), 'A' rises from (0,0) to (8,8).
+TEST(StrokeFonts, StrokesCrossingTheViewsEdgeEndOnIt) {
+  const FontFolder folder;
+  folder.write("TRIP.CHR",
+               chrFont(8, 0, {{'A', 9, {{0, 0, 0}, {8, 8, 1}}}, {'B', 9, {{0, 8, 0}, {8, 0, 1}}}}));
+  const draw::Resources resources{draw::Fonts::load(
+                                      folder.path(), [](std::string_view) {}, kNoPackagedFonts),
+                                  "", [](std::string_view) {}};
+  const auto scene = drawListing(
+      {"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (634,10),B", "RIP.TEXTXY (634,30),A"}, resources);
+  // 'B' from (634,10) to (642,18), drawn to (639,18): a pixel on each row.
+  for (int y = 10; y <= 18; ++y) {
+    int lit = 0;
+    for (int x = 630; x <= 639; ++x)
+      lit += scene->canvas.pixel(x, y) != 0;
+    EXPECT_EQ(lit, 1) << y;
+  }
+  EXPECT_EQ(scene->canvas.pixel(634, 10), 15);
+  EXPECT_EQ(scene->canvas.pixel(639, 18), 15);
+  // 'A' from (634,38) up to (642,30): nothing.
+  for (int y = 28; y <= 40; ++y) {
+    for (int x = 630; x <= 639; ++x)
+      EXPECT_EQ(scene->canvas.pixel(x, y), 0) << x << "," << y;
+  }
+}
+
 // Screens fill outline letters one by one with a seed inside each: with the
 // font's own letters, the fill stays inside the letter, wherever its
 // descenders put the baseline.
