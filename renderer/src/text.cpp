@@ -282,7 +282,11 @@ std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& st
   const StrokeFont* font = fonts.stroke(style.font);
   if (font == nullptr) return std::nullopt;
   const StrokeScale scale = strokeScale(style.size);
-  return LabelRows{scale(font->top), scale(font->top - font->bottom)};
+  // A label is centred by its capitals' scaled height less a hair: the whole
+  // pixels strictly below it (14 for 24 at 3/5, 15 for 24 at 2/3).
+  const int capitals =
+      std::max(0, static_cast<int>(font->top) * scale.ratio.multiplier - 1) / scale.ratio.divisor;
+  return LabelRows{capitals, scale(font->top - font->bottom)};
 }
 
 namespace {

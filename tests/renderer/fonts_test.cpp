@@ -276,37 +276,58 @@ TEST(StrokeFonts, FillSeededInsideAChrLetterStaysInside) {
   EXPECT_EQ(scene->canvas.pixel(0, 0), 0);
 }
 
-// A button centres a stroke label's capitals: the baseline goes half the
-// capitals' height below the middle of the face. The face here is 31x20 at
-// (10,10); 'L' is 7 wide with capitals 10 high, so its baseline is on row
-// 10 + (20 + 10) / 2 = 25 and its stem at x 10 + (31 - 7) / 2 = 22.
+// A button centres a stroke label's capitals: the baseline goes half their
+// height below the middle of the face, the height being the whole pixels
+// strictly below the capitals' scaled height. The face here is 31x20 at
+// (10,10); 'L' is 7 wide with capitals 10 high. A recessed button centres
+// its label as if the face were a pixel narrower and shorter.
 TEST(StrokeFonts, ButtonCentresAStrokeLabelsCapitals) {
   const FontFolder folder;
   folder.write("TRIP.CHR", lStrokeFont());
   const draw::Resources resources{draw::Fonts::load(
                                       folder.path(), [](std::string_view) {}, kNoPackagedFonts),
                                   "", [](std::string_view) {}};
-  const auto scene = drawListing(
-      {"RIP.FONT.STYLE (1,0,4,0)", "RIP.BUTTON.STYLE (0,0,2,0,256,0,15,0,15,8,7,0,0,15,7,0,0,0)",
-       "RIP.BUTTON (10,10,41,30,0,0,0)<>L"},
-      resources);
-  EXPECT_EQ(picture(scene->canvas, {21, 13, 28, 27}), rows({
-                                                          "77777777",
-                                                          "77777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7FFFFFF7",
-                                                          "77777777",
-                                                          "77777777",
-                                                      }));
+  struct LabelCase {
+    std::string_view what;
+    std::string_view fontStyle;
+    std::string_view flags;  // RIP.BUTTON.STYLE's flags and bevel
+    int stem;                // the column of the L's stem
+    int baseline;            // the row of its foot
+    int top;                 // the row its stem starts on
+  };
+  const std::vector<LabelCase> cases{
+      // Capitals 9: baseline 10 + (20 + 9) / 2, stem 10 + (31 - 7) / 2.
+      {"own size", "RIP.FONT.STYLE (1,0,4,0)", "256,0", 22, 24, 14},
+      // Capitals 9 in a face of 30x19: baseline 10 + (19 + 9) / 2, stem 10 + (30 - 7) / 2.
+      {"recessed", "RIP.FONT.STYLE (1,0,4,0)", "272,0", 21, 24, 14},
+      // At 2/3 the capitals are 6.67, centred as 6: baseline 10 + (20 + 6) / 2;
+      // the L is 4 wide, its stem at 10 + (31 - 4) / 2 and 6 high.
+      {"two thirds", "RIP.FONT.STYLE (1,0,2,0)", "256,0", 23, 23, 17},
+      // At 3/5 the capitals are exactly 6, centred as 5: 10 + (20 + 5) / 2.
+      {"three fifths", "RIP.FONT.STYLE (1,0,1,0)", "256,0", 23, 22, 16},
+  };
+  for (const LabelCase& example : cases) {
+    const std::string style =
+        "RIP.BUTTON.STYLE (0,0,2,0," + std::string(example.flags) + ",15,0,15,8,7,0,0,15,7,0,0,0)";
+    const auto scene =
+        drawListing({example.fontStyle, style, "RIP.BUTTON (10,10,41,30,0,0,0)<>L"}, resources);
+    // The label's pixels within the face: the leftmost column and the lowest
+    // and highest rows of colour 15.
+    int left = 100;
+    int bottom = 0;
+    int top = 100;
+    for (int y = 10; y <= 29; ++y) {
+      for (int x = 10; x <= 40; ++x) {
+        if (scene->canvas.pixel(x, y) != 15) continue;
+        left = std::min(left, x);
+        bottom = std::max(bottom, y);
+        top = std::min(top, y);
+      }
+    }
+    EXPECT_EQ(left, example.stem) << example.what;
+    EXPECT_EQ(bottom, example.baseline) << example.what;
+    EXPECT_EQ(top, example.top) << example.what;
+  }
 }
 
 TEST(StrokeFonts, MalformedChrIsRefusedNamingTheFile) {
