@@ -158,8 +158,11 @@ Point drawStrokeText(Canvas* canvas, const StrokeFont& font, int size, bool vert
   const int penWidth = std::max(
       1, static_cast<int>(std::lround(font.weight * static_cast<float>(scale.ratio.multiplier) /
                                       static_cast<float>(scale.ratio.divisor))));
-  const int reach = 2 * ascent + penWidth;  // how far strokes may stray from the glyph's box
-  int pen = 0;                              // along the text, in pixels
+  // How far a glyph's strokes may stray from its box: a .CHR coordinate has
+  // seven bits, and no stand-in's reaches further.
+  constexpr float kFarthestUnits = 128;
+  const int reach = scale(kFarthestUnits) + penWidth;
+  int pen = 0;  // along the text, in pixels
   for (const char character : text) {
     const auto code = static_cast<unsigned char>(character);
     const int advance = scale(font.glyphs[code].advance);
