@@ -192,139 +192,37 @@ void loadFace(BitmapFace& face, const FaceFiles& files, const FontSources& sourc
   warn("refused console font " + path + ": " + error);
 }
 
-// BGI's stroke fonts and the Hershey font each is drawn with when its .CHR
-// file is not there, with the BGI font's measures in its own units (one
-// unit a pixel at character size 4), as the reference pictures show them.
+// BGI's stroke fonts and what each stand-in is made of when its .CHR file is
+// not there: a Hershey font under a header with the sizes BGI's font declares
+// (font units, one a pixel at character size 4), its glyphs sized and placed
+// to cover what BGI's own glyphs cover on the reference screens.
 struct StrokeFontFile {
   std::string_view chrName;
   std::string_view hersheyName;
-  float top;            // how far below a top-justified text's y the baseline lies
-  float capitalHeight;  // how tall the capitals are
-  float widthRatio;     // how wide the characters are against Hershey's
-  float weight = 0;     // how broad the strokes are, where they differ from Hershey's
-  // How far a character's first stroke stands right of the pen (negative: as Hershey's).
-  float leftBearing = -1;
-  float labelHeight = 0;  // the height a button centres a label by, where not capitalHeight
-  float spaceRatio = 1;   // how wide the space is against the stand-in's
-  float shift = 0;        // how far right of the stand-in's the strokes stand (negative: left)
-  // Which coordinates are scaled dropping the fraction, as BGI scales its
-  // own, where that puts the stand-in's strokes nearer BGI's.
-  bool truncatesX = false;
-  bool truncatesY = false;
+  ChrShape shape;
+  float weight{};  // the pen's width, where a thin face stands for heavy letters
 };
 
 constexpr std::array<StrokeFontFile, Fonts::kStrokeFontCount> kStrokeFonts{{
-    {.chrName = "TRIP.CHR",
-     .hersheyName = "rowmant.jhf",
-     .top = 31,
-     .capitalHeight = 21,
-     .widthRatio = 0.891F,
-     .spaceRatio = 0.9F,
-     .shift = -1,
-     .truncatesX = true,
-     .truncatesY = true},
-    {.chrName = "LITT.CHR",
-     .hersheyName = "futural.jhf",
-     .top = 9,
-     .capitalHeight = 6,
-     .widthRatio = 1.15F},
-    {.chrName = "SANS.CHR",
-     .hersheyName = "futural.jhf",
-     .top = 32,
-     .capitalHeight = 21,
-     .widthRatio = 1.0F,
-     .spaceRatio = 0.8F,
-     .truncatesY = true},
-    {.chrName = "GOTH.CHR",
-     .hersheyName = "gothiceng.jhf",
-     .top = 32,
-     .capitalHeight = 21,
-     .widthRatio = 0.87F,
-     .truncatesY = true},
-    {.chrName = "SCRI.CHR",
-     .hersheyName = "scripts.jhf",
-     .top = 31,
-     .capitalHeight = 21,
-     .widthRatio = 1.0F,
-     .spaceRatio = 1.1F,
-     .truncatesX = true,
-     .truncatesY = true},
-    {.chrName = "SIMP.CHR",
-     .hersheyName = "rowmans.jhf",
-     .top = 32,
-     .capitalHeight = 21,
-     .widthRatio = 1.0F,
-     .truncatesY = true},
-    {.chrName = "TSCR.CHR",
-     .hersheyName = "timesi.jhf",
-     .top = 30.5F,
-     .capitalHeight = 21,
-     .widthRatio = 0.93F,
-     .labelHeight = 23.5F,
-     .truncatesY = true},
-    {.chrName = "LCOM.CHR",
-     .hersheyName = "timesr.jhf",
-     .top = 35,
-     .capitalHeight = 21,
-     .widthRatio = 1.0F,
-     .labelHeight = 18},
-    {.chrName = "EURO.CHR",
-     .hersheyName = "futuram.jhf",
-     .top = 55,
-     .capitalHeight = 42,
-     .widthRatio = 0.6F,
-     .truncatesY = true},
-    // BOLD's letters are heavy condensed sans-serif outlines that screens
-    // fill, starting right at the pen: a thin sans drawn with a pen as broad
-    // as their stems.
-    {.chrName = "BOLD.CHR",
-     .hersheyName = "futural.jhf",
-     .top = 60,
-     .capitalHeight = 40,
-     .widthRatio = 0.9F,
-     .weight = 7,
-     .leftBearing = 1},
+    {"TRIP.CHR",
+     "rowmant.jhf",
+     {.top = 24, .bottom = -7, .capital = 21, .widthRatio = 0.9F, .shift = -1}},
+    {"LITT.CHR",
+     "futural.jhf",
+     {.top = 7, .bottom = -2, .capital = 6, .widthRatio = 1.2F, .shift = -1}},
+    {"SANS.CHR", "futural.jhf", {.top = 25, .bottom = -7, .capital = 19, .shift = -1}},
+    {"GOTH.CHR", "gothiceng.jhf", {.top = 25, .bottom = -7, .capital = 21, .widthRatio = 0.87F}},
+    {"SCRI.CHR", "scripts.jhf", {.top = 25, .bottom = -12, .capital = 21}},
+    {"SIMP.CHR", "rowmans.jhf", {.top = 28, .bottom = -7, .capital = 21}},
+    {"TSCR.CHR",
+     "timesi.jhf",
+     {.top = 24, .bottom = -7, .capital = 21, .widthRatio = 0.95F, .shift = -1}},
+    {"LCOM.CHR", "timesr.jhf", {.top = 28, .bottom = -7, .capital = 21, .shift = -1}},
+    {"EURO.CHR", "futuram.jhf", {.top = 45, .bottom = -10, .capital = 42, .widthRatio = 0.6F}},
+    // BOLD's letters are heavy condensed outlines that screens fill: a thin
+    // sans drawn with a pen as broad as their stems, raised by half of it.
+    {"BOLD.CHR", "futural.jhf", {.top = 53, .bottom = -7, .capital = 33, .rise = 3.5F}, 7},
 }};
-
-// Brings a Hershey font to the BGI font's measures. A broad pen reaches half its width past the
-// strokes' ends, so the strokes are drawn that much smaller and further in.
-void fitToBgi(StrokeFont& font, const StrokeFontFile& bgi) {
-  if (font.capitalTop <= 0) return;
-  const float half = bgi.weight / 2;
-  const float scale = (bgi.capitalHeight - bgi.weight) / font.capitalTop;
-  const float xScale = scale * bgi.widthRatio;
-  for (StrokeFont::Move& move : font.moves) {
-    move.x = move.x * xScale + half;
-    move.y = move.y * scale + half;
-  }
-  for (StrokeFont::Glyph& glyph : font.glyphs)
-    glyph.advance = glyph.advance * xScale + bgi.weight;
-  font.weight = bgi.weight;
-  if (bgi.leftBearing >= 0) {
-    for (StrokeFont::Glyph& glyph : font.glyphs) {
-      const std::span<StrokeFont::Move> moves =
-          std::span(font.moves).subspan(glyph.first, glyph.count);
-      if (moves.empty()) continue;
-      const float left =
-          std::min_element(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
-            return a.x < b.x;
-          })->x;
-      const float shift = left - half - bgi.leftBearing;
-      for (StrokeFont::Move& move : moves)
-        move.x -= shift;
-      glyph.advance -= shift;
-    }
-  }
-  // BGI's descenders reach about a third of the way from the baseline to the top.
-  font.descent = bgi.top / 3;
-  font.capitalTop = bgi.top;
-  font.labelHeight = bgi.labelHeight > 0 ? bgi.labelHeight : bgi.capitalHeight;
-  font.glyphs[' '].advance *= bgi.spaceRatio;
-  for (StrokeFont::Move& move : font.moves)
-    move.x += bgi.shift;
-  font.truncatesX = bgi.truncatesX;
-  font.truncatesY = bgi.truncatesY;
-}
 
 // A case-insensitive look for NAME in a directory listing is not worth a
 // directory walk: users keep these files upper or lower case.
@@ -361,7 +259,8 @@ void loadStrokeFont(StrokeFont& font, const StrokeFontFile& file, const std::str
   if (!bytes.empty() &&
       readJhf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), read,
               error)) {
-    fitToBgi(read, file);
+    shapeAsChr(read, file.shape);
+    read.weight = file.weight;
     font = std::move(read);
     font.source = path;
     font.standIn = true;

@@ -1,6 +1,7 @@
 // Reading stroke fonts: Borland's .CHR files (untrusted input: every offset
 // and count is checked against the file) and Hershey .jhf files.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -83,9 +84,8 @@ bool readChr(std::span<const std::uint8_t> bytes, StrokeFont& font, std::string&
   }
 
   StrokeFont read;
-  read.capitalTop = static_cast<float>(capitalTop - baseline);
-  read.labelHeight = read.capitalTop;
-  read.descent = static_cast<float>(std::max(0, baseline - descender));
+  read.top = static_cast<float>(capitalTop - baseline);
+  read.bottom = static_cast<float>(std::min(0, descender - baseline));
   for (std::size_t i = 0; i < charCount && firstChar + i < read.glyphs.size(); ++i) {
     StrokeFont::Glyph& glyph = read.glyphs[firstChar + i];
     glyph.first = static_cast<std::uint32_t>(read.moves.size());
@@ -175,11 +175,47 @@ bool readJhf(std::string_view text, StrokeFont& font, std::string& error) {
   // Hershey's y grows downwards; BGI's grows upwards from the baseline.
   for (StrokeFont::Move& move : read.moves)
     move.y = baselineSum - move.y;
-  read.capitalTop = capitalTop;
-  read.labelHeight = capitalTop;
-  read.truncatesX = read.truncatesY = false;
+  read.top = capitalTop;
   font = std::move(read);
   return true;
+}
+
+void shapeAsChr(StrokeFont& font, const ChrShape& shape) {
+  if (font.top <= 0) return;
+  // A .CHR holds the printable ASCII characters, each coordinate in seven
+  // bits: a face whose widest character would reach past kReach is narrowed.
+  constexpr int kFirst = 32;
+  constexpr int kLast = 126;
+  constexpr double kReach = 63;
+  double widest = 0;
+  for (int code = kFirst; code <= kLast; ++code) {
+    for (const StrokeFont::Move& move : font.strokes(static_cast<unsigned char>(code)))
+      widest = std::max(widest, static_cast<double>(move.x));
+  }
+  const double capital = shape.capital > 0 ? static_cast<double>(shape.capital) : shape.top;
+  const double scale = capital / static_cast<double>(font.top);
+  const double wide = scale * shape.widthRatio;
+  const double xScale = widest > 0 ? std::min(wide, kReach / widest) : wide;
+  // Halves go to the even unit, as the .CHR files made from these glyphs have them.
+  const auto unit = [](double value) { return static_cast<float>(std::nearbyint(value)); };
+  StrokeFont shaped;
+  shaped.source = std::move(font.source);
+  for (int code = kFirst; code <= kLast; ++code) {
+    const auto character = static_cast<unsigned char>(code);
+    StrokeFont::Glyph& glyph = shaped.glyphs[character];
+    glyph.first = static_cast<std::uint32_t>(shaped.moves.size());
+    glyph.advance =
+        std::clamp(unit(font.glyphs[character].advance * xScale), 0.0F, static_cast<float>(kReach));
+    for (const StrokeFont::Move& move : font.strokes(character))
+      shaped.moves.push_back(
+          {unit(move.x * xScale + shape.shift), unit(move.y * scale + shape.rise), move.draw});
+    // As in a .CHR, the last step moves the pen on to the next character.
+    shaped.moves.push_back({glyph.advance, 0, false});
+    glyph.count = static_cast<std::uint32_t>(shaped.moves.size()) - glyph.first;
+  }
+  shaped.top = static_cast<float>(shape.top);
+  shaped.bottom = static_cast<float>(shape.bottom);
+  font = std::move(shaped);
 }
 
 }  // namespace vex::draw

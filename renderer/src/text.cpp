@@ -46,7 +46,8 @@ void drawBitmapGlyph(Canvas& canvas, const BitmapFace& face, unsigned char code,
   }
 }
 
-// Visits the pixels of a line from one end to the other, Bresenham's way.
+// Visits the pixels of a line from one end to the other, Bresenham's way,
+// for the broad pen.
 template <class Visit>
 void walkLine(Point from, Point to, Visit visit) {
   const int dx = std::abs(to.x - from.x);
@@ -69,15 +70,29 @@ void walkLine(Point from, Point to, Visit visit) {
   }
 }
 
-// A one-pixel solid line: stroke text keeps to thin lines whatever the
-// line style, as the reference pictures show.
+// A one-pixel solid line, on the pixels RIP.LINE would take: stroke text
+// keeps to thin lines whatever the line style, as the reference pictures show.
 void strokeLine(Canvas& canvas, Point from, Point to, Colour colour) {
-  walkLine(from, to, [&](Point at) { canvas.plot(at.x, at.y, colour); });
+  drawLine(canvas, Pen{.colour = colour}, from, to);
+}
+
+// Where a stroke crosses the edge of the view, the reference pictures show
+// it drawn from its upper end to its lower end moved straight onto the edge,
+// and not at all when its upper end lies outside. False: nothing to draw.
+bool keepStrokeInView(const Canvas& canvas, Point& from, Point& to) {
+  const Rect view{canvas.clip.left - canvas.origin.x, canvas.clip.top - canvas.origin.y,
+                  canvas.clip.right - canvas.origin.x, canvas.clip.bottom - canvas.origin.y};
+  if (from.y > to.y) std::swap(from, to);
+  if (!view.contains(from.x, from.y)) return false;
+  to.x = std::clamp(to.x, view.left, view.right);
+  to.y = std::clamp(to.y, view.top, view.bottom);
+  return true;
 }
 
 // A line drawn with a round pen `width` pixels across, for stand-in fonts
 // whose strokes stand for heavy letters.
 void broadStrokeLine(Canvas& canvas, Point from, Point to, int width, Colour colour) {
+  if (!keepStrokeInView(canvas, from, to)) return;
   if (width <= 1) {
     strokeLine(canvas, from, to, colour);
     return;
@@ -111,49 +126,61 @@ bool mayShow(const Canvas& canvas, Point at, int width, int height) {
          top <= canvas.clip.bottom && top + height > canvas.clip.top;
 }
 
+// A stroke font's units scaled to pixels at a character size, as BGI scales
+// them: in whole numbers, dropping the fraction.
 struct StrokeScale {
-  float factor;
-  int round(float units) const { return static_cast<int>(std::lround(units * factor)); }
-  int truncate(float units) const { return static_cast<int>(units * factor); }
+  Ratio ratio;
+  int operator()(float units) const {
+    return static_cast<int>(units) * ratio.multiplier / ratio.divisor;
+  }
 };
 
 StrokeScale strokeScale(int size) {
-  const Ratio ratio = kStrokeSizes[static_cast<std::size_t>(std::clamp(size, 0, kLargestSize))];
-  return {static_cast<float>(ratio.multiplier) / static_cast<float>(ratio.divisor)};
+  return {kStrokeSizes[static_cast<std::size_t>(std::clamp(size, 0, kLargestSize))]};
 }
 
-// Text in a stroke font. Top justification puts the top of the capitals at
-// `at`; each character starts where the previous one's advance ended.
+// Text in a stroke font, as BGI draws it top-justified: the top of the text
+// (the font's top above its bottom) is at `at`, so the baseline is that far
+// below. Each point of a character is scaled on its own from the pen, which
+// then moves on by the character's scaled width. The text's length, by which
+// it is centred, and along which vertical text runs upwards, is its whole
+// width scaled at once.
 Point drawStrokeText(Canvas* canvas, const StrokeFont& font, int size, bool vertical, Colour colour,
                      Point at, std::string_view text) {
   const StrokeScale scale = strokeScale(size);
-  const int ascent = scale.round(font.capitalTop);
-  const int penWidth = std::max(1, scale.round(font.weight));
+  const int ascent = scale(font.top - font.bottom);
   text = text.substr(0, kLongestText);
-  float length = 0;  // along the text, in font units
+  float units = 0;
   for (const char character : text)
-    length += font.glyphs[static_cast<unsigned char>(character)].advance;
-  const Point extent{scale.round(length), scale.round(font.capitalTop + font.descent)};
+    units += font.glyphs[static_cast<unsigned char>(character)].advance;
+  const Point extent{scale(units), ascent};
   if (canvas == nullptr) return extent;
-  float pen = 0;
+  const int penWidth = std::max(
+      1, static_cast<int>(std::lround(font.weight * static_cast<float>(scale.ratio.multiplier) /
+                                      static_cast<float>(scale.ratio.divisor))));
+  // How far a glyph's strokes may stray from its box: a .CHR coordinate has
+  // seven bits, and no stand-in's reaches further.
+  constexpr float kFarthestUnits = 128;
+  const int reach = scale(kFarthestUnits) + penWidth;
+  int pen = 0;  // along the text, in pixels
   for (const char character : text) {
     const auto code = static_cast<unsigned char>(character);
-    const float advance = font.glyphs[code].advance;
-    const int along = scale.round(pen);
-    const Point glyphAt = vertical ? Point{at.x, at.y + extent.x - along - scale.round(advance)}
-                                   : Point{at.x + along, at.y};
+    const int advance = scale(font.glyphs[code].advance);
+    const int along = pen;
     pen += advance;
-    if (!mayShow(*canvas, {glyphAt.x - extent.y, glyphAt.y - extent.y},
-                 3 * extent.y + scale.round(advance), 3 * extent.y + scale.round(advance)))
+    const Point box =
+        vertical ? Point{at.x, at.y + extent.x - along - advance} : Point{at.x + along, at.y};
+    if (!mayShow(*canvas, {box.x - reach, box.y - reach}, 2 * reach + advance, 2 * reach + advance))
       continue;
     Point previous{0, 0};
     bool started = false;  // a glyph's first line starts where its first move put the pen
     for (const StrokeFont::Move& move : font.strokes(code)) {
-      const int x = font.truncatesX ? scale.truncate(move.x) : scale.round(move.x);
-      const int up = font.truncatesY ? scale.truncate(move.y) : scale.round(move.y);
-      // Turned a quarter left, the baseline runs upwards on the right.
-      const Point point = vertical ? Point{at.x + ascent - up, at.y + extent.x - along - x}
-                                   : Point{glyphAt.x + x, at.y + ascent - up};
+      const int x = along + scale(move.x);
+      const int down = ascent - scale(move.y);
+      // Turned a quarter left, the text runs upwards from its length below
+      // `at`, with the baseline on the right.
+      const Point point =
+          vertical ? Point{at.x + down, at.y + extent.x - x} : Point{at.x + x, at.y + down};
       if (move.draw && started) broadStrokeLine(*canvas, previous, point, penWidth, colour);
       previous = point;
       started = true;
@@ -258,8 +285,11 @@ std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& st
   const StrokeFont* font = fonts.stroke(style.font);
   if (font == nullptr) return std::nullopt;
   const StrokeScale scale = strokeScale(style.size);
-  // The height is scaled as BGI scales, dropping the fraction.
-  return LabelRows{scale.truncate(font->labelHeight), scale.round(font->capitalTop)};
+  // A label is centred by its capitals' scaled height less a hair: the whole
+  // pixels strictly below it (14 for 24 at 3/5, 15 for 24 at 2/3).
+  const int capitals =
+      std::max(0, static_cast<int>(font->top) * scale.ratio.multiplier - 1) / scale.ratio.divisor;
+  return LabelRows{capitals, scale(font->top - font->bottom)};
 }
 
 namespace {

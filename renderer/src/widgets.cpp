@@ -118,12 +118,16 @@ void drawLabel(Scene& scene, const ButtonStyle& style, const Button& button, std
   // Centring works on the span from the face's left to one past its right.
   // A bitmap label stands one row below the exact middle, as clients do;
   // a stroke label has its baseline half its font's label height below the
-  // middle.
+  // middle, and on a recessed button is centred as if the face were a pixel
+  // narrower and shorter, as the reference pictures show.
   const int width = face.right + 1 - face.left;
   const int height = face.bottom + 1 - face.top;
   Point at{face.left + (width - size.x) / 2, face.top + (height - size.y) / 2 + 1};
-  if (const auto rows = strokeLabelRows(fonts, font))
-    at.y = face.top + (height + rows->height) / 2 - rows->baseline;
+  if (const auto rows = strokeLabelRows(fonts, font)) {
+    const int inset = (style.flags & button_flag::kRecessed) != 0 ? 1 : 0;
+    at.x = face.left + (width - inset - size.x) / 2;
+    at.y = face.top + (height - inset + rows->height) / 2 - rows->baseline;
+  }
   if (style.flags2 & button_flag2::kLeftJustify) {
     at.x = face.left;
   } else if (style.flags2 & button_flag2::kRightJustify) {

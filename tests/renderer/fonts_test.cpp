@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +52,15 @@ void putWord(Bytes& bytes, std::size_t at, std::size_t value) {
   bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-// A Borland stroke font with the one character 'L': from (0,10) down to the
-// baseline and 5 to the right, capitals 10 high, descenders 8 deep, advance 7.
+// A Borland stroke font: capitals `top` units high, descenders to `bottom`,
+// and each glyph its character, advance width and steps (x, y, draw?).
 constexpr std::size_t kChrHeader = 0x80;
-Bytes lStrokeFont() {
+struct ChrGlyph {
+  char code;
+  std::uint8_t width;
+  std::vector<std::array<int, 3>> steps;
+};
+Bytes chrFont(int top, int bottom, const std::vector<ChrGlyph>& glyphs) {
   const std::string preamble =
       "PK\x08\x08"
       "BGI test font\r\n\x1A";
@@ -62,17 +68,38 @@ Bytes lStrokeFont() {
   const std::size_t afterPreamble = bytes.size();
   bytes.resize(kChrHeader + 16);
   putWord(bytes, afterPreamble, kChrHeader);
+  const std::size_t count = static_cast<std::size_t>(glyphs.back().code - glyphs.front().code + 1);
   bytes[kChrHeader] = '+';
-  putWord(bytes, kChrHeader + 1, 1);       // one character
-  bytes[kChrHeader + 4] = 'L';             // the first character
-  putWord(bytes, kChrHeader + 5, 16 + 3);  // strokes after the offset and width tables
-  bytes[kChrHeader + 8] = 10;              // origin to capital top
-  bytes[kChrHeader + 10] = 0xF8;           // origin to descender: -8
-  const Bytes tables{0, 0, 7};             // offset 0, width 7
-  const Bytes strokes{0x80, 10, 0x80, 0x80, 0x85, 0x80, 0, 0};  // move, draw, draw, end
-  bytes.insert(bytes.end(), tables.begin(), tables.end());
-  bytes.insert(bytes.end(), strokes.begin(), strokes.end());
+  putWord(bytes, kChrHeader + 1, count);
+  bytes[kChrHeader + 4] = static_cast<std::uint8_t>(glyphs.front().code);  // the first character
+  putWord(bytes, kChrHeader + 5, 16 + 3 * count);  // strokes after the offset and width tables
+  bytes[kChrHeader + 8] = static_cast<std::uint8_t>(top);
+  bytes[kChrHeader + 10] = static_cast<std::uint8_t>(bottom);
+  Bytes offsets(2 * count);
+  Bytes widths(count);
+  Bytes strokes;
+  for (std::size_t i = 0; i < count; ++i) {
+    putWord(offsets, 2 * i, strokes.size());
+    const auto code = static_cast<char>(glyphs.front().code + static_cast<int>(i));
+    for (const ChrGlyph& glyph : glyphs) {
+      if (glyph.code != code) continue;
+      widths[i] = glyph.width;
+      for (const auto& [x, y, draw] : glyph.steps) {
+        strokes.push_back(static_cast<std::uint8_t>(0x80 | (x & 0x7F)));
+        strokes.push_back(static_cast<std::uint8_t>((draw != 0 ? 0x80 : 0) | (y & 0x7F)));
+      }
+    }
+    strokes.insert(strokes.end(), {0, 0});  // the end of the character
+  }
+  for (const Bytes* part : {&offsets, &widths, &strokes})
+    bytes.insert(bytes.end(), part->begin(), part->end());
   return bytes;
+}
+
+// The one character 'L': from (0,10) down to the baseline and 5 to the
+// right, capitals 10 high, descenders 8 deep, advance 7.
+Bytes lStrokeFont() {
+  return chrFont(10, -8, {{'L', 7, {{0, 10, 0}, {0, 0, 1}, {5, 0, 1}}}});
 }
 
 struct Warnings {
@@ -98,42 +125,46 @@ TEST(StrokeFonts, WellFormedChrIsDrawnAtBgiSizes) {
   ASSERT_NE(resources.fonts.stroke(1), nullptr);
   EXPECT_FALSE(warnings.mention("TRIP.CHR"));
 
-  // Size 4 is the font's own scale: top-justified at y 10, the baseline is
-  // 10 below, so the stem runs from y 10 to 20 and the foot to x 15.
+  // Size 4 is the font's own scale. Top-justified at y 10, the text's top
+  // (capitals 10 above the baseline, descenders 8 below) is at y, so the
+  // baseline is 18 below: the stem runs from y 18 to 28 and the foot to x 15.
   const auto full = drawListing({"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (10,10),L"}, resources);
-  EXPECT_EQ(picture(full->canvas, {9, 9, 16, 21}), rows({
-                                                       "........",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".F......",
-                                                       ".FFFFFF.",
-                                                       "........",
-                                                   }));
-  // Size 1 is 3/5: capitals 6 high, the foot 3 long, and the text 7 * 3/5 wide.
-  const auto small = drawListing({"RIP.FONT.STYLE (1,0,1,0)", "RIP.TEXTXY (10,10),LL"}, resources);
-  EXPECT_EQ(picture(small->canvas, {9, 9, 18, 17}), rows({
-                                                        "..........",
-                                                        ".F...F....",
-                                                        ".F...F....",
-                                                        ".F...F....",
-                                                        ".F...F....",
-                                                        ".F...F....",
-                                                        ".F...F....",
-                                                        ".FFFFFFFF.",
-                                                        "..........",
+  EXPECT_EQ(picture(full->canvas, {9, 17, 16, 29}), rows({
+                                                        "........",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".F......",
+                                                        ".FFFFFF.",
+                                                        "........",
                                                     }));
-  // Size 3 is 3/4 and, as BGI scales, drops the fraction: capitals 7 high
-  // (not 7.5 rounded up), the foot 3 long, on the baseline 8 below y.
+  // Size 2 is 2/3, each number scaled on its own, the fraction dropped: the
+  // baseline 12 below y, capitals 6 high, the foot 3 long, and each character
+  // 4 right of the one before (7 * 2/3), not where 2/3 of the summed widths
+  // would put it. The text is its whole width scaled at once: 14 * 2/3.
+  const auto small = drawListing({"RIP.FONT.STYLE (1,0,2,0)", "RIP.TEXTXY (10,10),LL"}, resources);
+  EXPECT_EQ(picture(small->canvas, {9, 15, 18, 23}), rows({
+                                                         "..........",
+                                                         ".F...F....",
+                                                         ".F...F....",
+                                                         ".F...F....",
+                                                         ".F...F....",
+                                                         ".F...F....",
+                                                         ".F...F....",
+                                                         ".FFFFFFFF.",
+                                                         "..........",
+                                                     }));
+  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 2}, "LL").x, 9);
+  // Size 3 is 3/4: the baseline 13 below y (13.5), capitals 7 high (7.5).
   const auto threeQuarters =
       drawListing({"RIP.FONT.STYLE (1,0,3,0)", "RIP.TEXTXY (10,10),L"}, resources);
-  EXPECT_EQ(picture(threeQuarters->canvas, {9, 10, 14, 19}), rows({
+  EXPECT_EQ(picture(threeQuarters->canvas, {9, 15, 14, 24}), rows({
                                                                  "......",
                                                                  ".F....",
                                                                  ".F....",
@@ -145,42 +176,158 @@ TEST(StrokeFonts, WellFormedChrIsDrawnAtBgiSizes) {
                                                                  ".FFFF.",
                                                                  "......",
                                                              }));
-  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 1}, "LL").x, 8);  // 14 * 3/5
   // Characters the font lacks take no room.
   EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "LxL").x, 14);
 }
 
-// A button centres a stroke label's capitals: the baseline goes half the
-// capitals' height below the middle of the face. The face here is 31x20 at
-// (10,10); 'L' is 7 wide with capitals 10 high, so its baseline is on row
-// 10 + (20 + 10) / 2 = 25 and its stem at x 10 + (31 - 7) / 2 = 22.
+// Direction 1 turns the text a quarter left: it runs upwards from its length
+// below y, with the top of the text at x and the baseline 18 right of it.
+// The 'L' of the font above: its stem along row 17 (the text is 7 long) from
+// x 18 to 28, its foot up column 28 to row 12.
+TEST(StrokeFonts, VerticalChrTextRunsUpwardsWithItsTopAtX) {
+  const FontFolder folder;
+  folder.write("TRIP.CHR", lStrokeFont());
+  const draw::Resources resources{draw::Fonts::load(
+                                      folder.path(), [](std::string_view) {}, kNoPackagedFonts),
+                                  "", [](std::string_view) {}};
+  const auto scene = drawListing({"RIP.FONT.STYLE (1,1,4,0)", "RIP.TEXTXY (10,10),L"}, resources);
+  EXPECT_EQ(picture(scene->canvas, {16, 10, 30, 19}), rows({
+                                                          "...............",
+                                                          "...............",
+                                                          "............F..",
+                                                          "............F..",
+                                                          "............F..",
+                                                          "............F..",
+                                                          "............F..",
+                                                          "..FFFFFFFFFFF..",
+                                                          "...............",
+                                                          "...............",
+                                                      }));
+  // Two characters, 14 long: the first is the lower, its foot up column 28
+  // from row 24 to 19, the second's 7 higher, from 17 to 12.
+  const auto two = drawListing({"RIP.FONT.STYLE (1,1,4,0)", "RIP.TEXTXY (10,10),LL"}, resources);
+  EXPECT_EQ(
+      picture(two->canvas, {28, 10, 28, 26}),
+      rows({".", ".", "F", "F", "F", "F", "F", "F", ".", "F", "F", "F", "F", "F", "F", ".", "."}));
+  EXPECT_EQ(two->canvas.pixel(18, 24), 15);  // the first stem, on row 24
+  EXPECT_EQ(two->canvas.pixel(18, 17), 15);  // the second, on row 17
+}
+
+// A stroke that crosses the edge of the view: one falling from inside to
+// outside is drawn to its lower end moved onto the edge, so it reaches the
+// edge lower than the line itself would; one rising out of the view is left
+// out. 'B' falls from (0,8) to (8,0), 'A' rises from (0,0) to (8,8).
+TEST(StrokeFonts, StrokesCrossingTheViewsEdgeEndOnIt) {
+  const FontFolder folder;
+  folder.write("TRIP.CHR",
+               chrFont(8, 0, {{'A', 9, {{0, 0, 0}, {8, 8, 1}}}, {'B', 9, {{0, 8, 0}, {8, 0, 1}}}}));
+  const draw::Resources resources{draw::Fonts::load(
+                                      folder.path(), [](std::string_view) {}, kNoPackagedFonts),
+                                  "", [](std::string_view) {}};
+  const auto scene = drawListing(
+      {"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (634,10),B", "RIP.TEXTXY (634,30),A"}, resources);
+  // 'B' from (634,10) to (642,18), drawn to (639,18): a pixel on each row.
+  for (int y = 10; y <= 18; ++y) {
+    int lit = 0;
+    for (int x = 630; x <= 639; ++x)
+      lit += scene->canvas.pixel(x, y) != 0;
+    EXPECT_EQ(lit, 1) << y;
+  }
+  EXPECT_EQ(scene->canvas.pixel(634, 10), 15);
+  EXPECT_EQ(scene->canvas.pixel(639, 18), 15);
+  // 'A' from (634,38) up to (642,30): nothing.
+  for (int y = 28; y <= 40; ++y) {
+    for (int x = 630; x <= 639; ++x)
+      EXPECT_EQ(scene->canvas.pixel(x, y), 0) << x << "," << y;
+  }
+}
+
+// Screens fill outline letters one by one with a seed inside each: with the
+// font's own letters, the fill stays inside the letter, wherever its
+// descenders put the baseline.
+TEST(StrokeFonts, FillSeededInsideAChrLetterStaysInside) {
+  const FontFolder folder;
+  folder.write(
+      "BOLD.CHR",
+      chrFont(10, -8, {{'O', 8, {{0, 0, 0}, {0, 10, 1}, {6, 10, 1}, {6, 0, 1}, {0, 0, 1}}}}));
+  const draw::Resources resources{draw::Fonts::load(
+                                      folder.path(), [](std::string_view) {}, kNoPackagedFonts),
+                                  "", [](std::string_view) {}};
+  const auto scene =
+      drawListing({"RIP.FONT.STYLE (10,0,4,0)", "RIP.COLOR (15)", "RIP.TEXTXY (10,10),O",
+                   "RIP.FILL.STYLE (1,4)", "RIP.FILL (13,24,15)"},
+                  resources);
+  // The box from the baseline (y 28) 10 up, x 10 to 16, filled within.
+  EXPECT_EQ(picture(scene->canvas, {9, 17, 17, 29}), rows({
+                                                         ".........",
+                                                         ".FFFFFFF.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".F44444F.",
+                                                         ".FFFFFFF.",
+                                                         ".........",
+                                                     }));
+  EXPECT_EQ(scene->canvas.pixel(0, 0), 0);
+}
+
+// A button centres a stroke label's capitals: the baseline goes half their
+// height below the middle of the face, the height being the whole pixels
+// strictly below the capitals' scaled height. The face here is 31x20 at
+// (10,10); 'L' is 7 wide with capitals 10 high. A recessed button centres
+// its label as if the face were a pixel narrower and shorter.
 TEST(StrokeFonts, ButtonCentresAStrokeLabelsCapitals) {
   const FontFolder folder;
   folder.write("TRIP.CHR", lStrokeFont());
   const draw::Resources resources{draw::Fonts::load(
                                       folder.path(), [](std::string_view) {}, kNoPackagedFonts),
                                   "", [](std::string_view) {}};
-  const auto scene = drawListing(
-      {"RIP.FONT.STYLE (1,0,4,0)", "RIP.BUTTON.STYLE (0,0,2,0,256,0,15,0,15,8,7,0,0,15,7,0,0,0)",
-       "RIP.BUTTON (10,10,41,30,0,0,0)<>L"},
-      resources);
-  EXPECT_EQ(picture(scene->canvas, {21, 13, 28, 27}), rows({
-                                                          "77777777",
-                                                          "77777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7F777777",
-                                                          "7FFFFFF7",
-                                                          "77777777",
-                                                          "77777777",
-                                                      }));
+  struct LabelCase {
+    std::string_view what;
+    std::string_view fontStyle;
+    std::string_view flags;  // RIP.BUTTON.STYLE's flags and bevel
+    int stem;                // the column of the L's stem
+    int baseline;            // the row of its foot
+    int top;                 // the row its stem starts on
+  };
+  const std::vector<LabelCase> cases{
+      // Capitals 9: baseline 10 + (20 + 9) / 2, stem 10 + (31 - 7) / 2.
+      {"own size", "RIP.FONT.STYLE (1,0,4,0)", "256,0", 22, 24, 14},
+      // Capitals 9 in a face of 30x19: baseline 10 + (19 + 9) / 2, stem 10 + (30 - 7) / 2.
+      {"recessed", "RIP.FONT.STYLE (1,0,4,0)", "272,0", 21, 24, 14},
+      // At 2/3 the capitals are 6.67, centred as 6: baseline 10 + (20 + 6) / 2;
+      // the L is 4 wide, its stem at 10 + (31 - 4) / 2 and 6 high.
+      {"two thirds", "RIP.FONT.STYLE (1,0,2,0)", "256,0", 23, 23, 17},
+      // At 3/5 the capitals are exactly 6, centred as 5: 10 + (20 + 5) / 2.
+      {"three fifths", "RIP.FONT.STYLE (1,0,1,0)", "256,0", 23, 22, 16},
+  };
+  for (const LabelCase& example : cases) {
+    const std::string style =
+        "RIP.BUTTON.STYLE (0,0,2,0," + std::string(example.flags) + ",15,0,15,8,7,0,0,15,7,0,0,0)";
+    const auto scene =
+        drawListing({example.fontStyle, style, "RIP.BUTTON (10,10,41,30,0,0,0)<>L"}, resources);
+    // The label's pixels within the face: the leftmost column and the lowest
+    // and highest rows of colour 15.
+    int left = 100;
+    int bottom = 0;
+    int top = 100;
+    for (int y = 10; y <= 29; ++y) {
+      for (int x = 10; x <= 40; ++x) {
+        if (scene->canvas.pixel(x, y) != 15) continue;
+        left = std::min(left, x);
+        bottom = std::max(bottom, y);
+        top = std::min(top, y);
+      }
+    }
+    EXPECT_EQ(left, example.stem) << example.what;
+    EXPECT_EQ(bottom, example.baseline) << example.what;
+    EXPECT_EQ(top, example.top) << example.what;
+  }
 }
 
 TEST(StrokeFonts, MalformedChrIsRefusedNamingTheFile) {
@@ -257,21 +404,24 @@ TEST(StrokeFonts, HersheyStandsInAtTheBgiFontsPlaceAndSize) {
       [](std::string_view) {}};
   ASSERT_NE(resources.fonts.stroke(1), nullptr);
   EXPECT_TRUE(warnings.mention("LITT.CHR"));  // the other Hershey files are missing here
-  // TRIP's capitals are 21 high with the baseline 31 below a top-justified y,
-  // and its letters are 0.891 of Hershey's width and a unit further left:
-  // the stem at x 2 (2.56, the fraction dropped as BGI drops it), y 10 to 31.
+  // TRIP's stand-in has BGI's header, capitals 24 and descenders 7, so the
+  // baseline is 31 below a top-justified y; its capitals are 21 high, 0.9 of
+  // Hershey's width and a unit further left: the stem at x 3 (4 * 0.9 - 1 to
+  // the nearest unit), y 10 to 31, and the advance 14 (16 * 0.9).
   const auto scene = drawListing({"RIP.FONT.STYLE (1,0,4,0)", "RIP.TEXTXY (0,0),H"}, resources);
   for (int y = 0; y < 40; ++y) {
-    EXPECT_EQ(scene->canvas.pixel(2, y), y >= 10 && y <= 31 ? 15 : 0) << y;
-    EXPECT_EQ(scene->canvas.pixel(1, y), 0) << y;
-    EXPECT_EQ(scene->canvas.pixel(3, y), 0) << y;
+    EXPECT_EQ(scene->canvas.pixel(3, y), y >= 10 && y <= 31 ? 15 : 0) << y;
+    EXPECT_EQ(scene->canvas.pixel(2, y), 0) << y;
+    EXPECT_EQ(scene->canvas.pixel(4, y), 0) << y;
   }
-  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "H").x, 14);  // 16 * 0.891
+  EXPECT_EQ(draw::measureText(resources.fonts, {1, 0, 4}, "H").x, 14);
 }
 
 // BOLD's heavy letters are stood in for by a thin sans drawn with a pen as
-// broad as their stems (7 units): the stem still spans BGI's 40-unit
-// capitals, rows 20 to 59, and is 7 pixels wide, with rounded ends.
+// broad as their stems (7 units), its capitals 33 high and raised 3.5 units
+// so that the pen's reach spans BGI's: the stem from y 36 to 4 above the
+// baseline (60 below y) at x 6 (4 * 33/21), 7 pixels wide with rounded ends
+// from row 21 to 59.
 TEST(StrokeFonts, HeavyBgiFontIsStoodInForWithABroadPen) {
   const FontFolder folder;
   const std::string jhf = hersheyWithStem();
@@ -280,21 +430,20 @@ TEST(StrokeFonts, HeavyBgiFontIsStoodInForWithABroadPen) {
       draw::Fonts::load("", [](std::string_view) {}, {"/nonexistent", folder.path()}), "",
       [](std::string_view) {}};
   const auto scene = drawListing({"RIP.FONT.STYLE (10,0,4,0)", "RIP.TEXTXY (0,0),H"}, resources);
-  EXPECT_EQ(picture(scene->canvas, {0, 18, 10, 22}), rows({"...........",  //
+  EXPECT_EQ(picture(scene->canvas, {0, 19, 10, 24}), rows({"...........",  //
                                                            "...........",  //
-                                                           "....FFF....",  //
-                                                           "...FFFFF...",  //
-                                                           "..FFFFFFF.."}));
-  EXPECT_EQ(picture(scene->canvas, {0, 40, 10, 40}), rows({"..FFFFFFF.."}));
-  EXPECT_EQ(picture(scene->canvas, {0, 57, 10, 61}), rows({"..FFFFFFF..",  //
-                                                           "...FFFFF...",  //
-                                                           "....FFF....",  //
+                                                           ".....FFF...",  //
+                                                           "....FFFFF..",  //
+                                                           "...FFFFFFF.",  //
+                                                           "...FFFFFFF."}));
+  EXPECT_EQ(picture(scene->canvas, {0, 40, 10, 40}), rows({"...FFFFFFF."}));
+  EXPECT_EQ(picture(scene->canvas, {0, 56, 10, 61}), rows({"...FFFFFFF.",  //
+                                                           "...FFFFFFF.",  //
+                                                           "....FFFFF..",  //
+                                                           ".....FFF...",  //
                                                            "...........",  //
                                                            "..........."}));
-  // The letter starts a unit right of the pen, and its advance keeps
-  // Hershey's right margin: 16 * 33/21 * 0.9 + 7, less the 4.66 units the
-  // letter moved left.
-  EXPECT_EQ(draw::measureText(resources.fonts, {10, 0, 4}, "H").x, 25);
+  EXPECT_EQ(draw::measureText(resources.fonts, {10, 0, 4}, "H").x, 25);  // 16 * 33/21
 }
 
 TEST(StrokeFonts, PackagedHersheyCapitalsMatchBgi) {
@@ -315,6 +464,60 @@ TEST(StrokeFonts, PackagedHersheyCapitalsMatchBgi) {
   }
   EXPECT_EQ(top, 10);
   EXPECT_EQ(bottom, 31);
+}
+
+// A stand-in is the font a .CHR file made from the same Hershey glyphs at
+// the same sizes would hold: the judge's fonts, made that way by a tool of
+// their own, read back move for move.
+TEST(StrokeFonts, HersheyShapedAsChrIsTheChrOfTheSameGlyphs) {
+  if (!fs::is_directory(VEX_JUDGE_FONTS_DIR))
+    GTEST_SKIP() << "no stroke fonts made from Hershey's glyphs at " VEX_JUDGE_FONTS_DIR;
+  if (!fs::exists("/usr/share/hershey-fonts/rowmant.jhf"))
+    GTEST_SKIP() << "hershey-fonts-data is not installed";
+  struct Made {
+    std::string_view chr;
+    std::string_view jhf;
+    int top;
+    int bottom;
+  };
+  const std::vector<Made> fonts{
+      {"TRIP", "rowmant", 24, -7},   {"LITT", "futural", 7, -2},   {"SANS", "futural", 25, -7},
+      {"GOTH", "gothiceng", 25, -7}, {"SCRI", "scripts", 25, -12}, {"SIMP", "rowmans", 28, -7},
+      {"TSCR", "timesi", 24, -7},    {"LCOM", "timesr", 28, -7},   {"EURO", "futuram", 45, -10},
+      {"BOLD", "futuram", 53, -7},
+  };
+  const auto readAll = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  for (const Made& made : fonts) {
+    draw::StrokeFont chr;
+    draw::StrokeFont shaped;
+    std::string error;
+    ASSERT_TRUE(draw::readChr(
+        readAll(fs::path(VEX_JUDGE_FONTS_DIR) / (std::string(made.chr) + ".CHR")), chr, error))
+        << made.chr << ": " << error;
+    const Bytes jhf = readAll("/usr/share/hershey-fonts/" + std::string(made.jhf) + ".jhf");
+    ASSERT_TRUE(draw::readJhf(
+        std::string_view(reinterpret_cast<const char*>(jhf.data()), jhf.size()), shaped, error))
+        << made.jhf << ": " << error;
+    draw::shapeAsChr(shaped, {.top = made.top, .bottom = made.bottom});
+    EXPECT_EQ(shaped.top, chr.top) << made.chr;
+    EXPECT_EQ(shaped.bottom, chr.bottom) << made.chr;
+    for (int code = 0; code < 256; ++code) {
+      const auto character = static_cast<unsigned char>(code);
+      EXPECT_EQ(shaped.glyphs[character].advance, chr.glyphs[character].advance)
+          << made.chr << " " << code;
+      const auto ours = shaped.strokes(character);
+      const auto theirs = chr.strokes(character);
+      ASSERT_EQ(ours.size(), theirs.size()) << made.chr << " " << code;
+      for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_TRUE(ours[i].x == theirs[i].x && ours[i].y == theirs[i].y &&
+                    ours[i].draw == theirs[i].draw)
+            << made.chr << " " << code << " step " << i;
+      }
+    }
+  }
 }
 
 // A PSF font: glyph 0 a pattern shown for U+2591 (code page 437's 0xB0),

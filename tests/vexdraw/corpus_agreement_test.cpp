@@ -13,9 +13,9 @@ namespace vex::draw {
 namespace {
 
 // Set a little under the figures measured with the default fonts and no
-// icons (median 99.358 %, lowest 58.413 %); raise them as the drawing improves.
-constexpr double kMedianFloor = 0.9935;
-constexpr double kLowestFloor = 0.584;
+// icons (median 99.391 %, lowest 61.983 %); raise them as the drawing improves.
+constexpr double kMedianFloor = 0.9938;
+constexpr double kLowestFloor = 0.615;
 
 TEST(CorpusAgreement, HoldsTheFloorUnderMedianAndLowest) {
   if (!std::filesystem::is_directory(VEX_CORPUS_DIR) ||

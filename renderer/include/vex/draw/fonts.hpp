@@ -46,18 +46,11 @@ struct StrokeFont {
   std::string source;  // the file it was read from
   std::array<Glyph, 256> glyphs{};
   std::vector<Move> moves;
-  // How far above the baseline the top of the text is: the baseline of text
-  // drawn top-justified at y is at y + capitalTop.
-  float capitalTop = 0;
-  float descent = 0;  // how far below the baseline descenders reach
-  // The height by which a button centres a label in the font: the
-  // baseline goes half of it below the middle of the button.
-  float labelHeight = 0;
-  // Whether coordinates are scaled as BGI scales them, dropping the
-  // fraction, rather than rounded: BGI's own fonts are; a stand-in is where
-  // that puts its strokes nearer BGI's.
-  bool truncatesX = true;
-  bool truncatesY = true;
+  // The font header's measures: how far the capitals reach above the
+  // baseline and how far the descenders reach (negative: below it). Text
+  // drawn at y has its top there and its baseline top - bottom below.
+  float top = 0;
+  float bottom = 0;
   // The pen's width in font units; 0 draws one-pixel lines. A stand-in with
   // thin strokes for a BGI font with heavy outlined letters is drawn with a
   // broad pen, so that its letters cover what the filled outlines cover.
@@ -88,7 +81,8 @@ class Fonts {
   Fonts();
 
   // Loads the bitmap faces and the stroke fonts: BGI .CHR files from
-  // `strokeFontsDir` where given and well formed, Hershey fonts otherwise.
+  // `strokeFontsDir` where given and well formed, otherwise stand-ins made
+  // from the Hershey fonts at the BGI fonts' sizes.
   static Fonts load(const std::string& strokeFontsDir,
                     const std::function<void(std::string_view)>& warn);
   static Fonts load(const std::string& strokeFontsDir,
@@ -123,6 +117,21 @@ bool readPsf(std::span<const std::uint8_t> bytes, BitmapFace& face, std::string&
              std::span<const std::uint16_t> layout = {});
 bool readChr(std::span<const std::uint8_t> bytes, StrokeFont& font, std::string& error);
 bool readJhf(std::string_view text, StrokeFont& font, std::string& error);
+// Turns a Hershey font as readJhf reads it into what a .CHR file of it would
+// hold: the printable ASCII only, every coordinate and width a whole unit
+// within a .CHR's reach, under a header declaring `top` and `bottom`. The
+// glyphs are scaled to have their capital H `capital` units high (0: as high
+// as `top`), narrowed by `widthRatio`, then moved `shift` units right and
+// `rise` units up.
+struct ChrShape {
+  int top = 0;
+  int bottom = 0;
+  float capital = 0;
+  float widthRatio = 1;
+  float shift = 0;
+  float rise = 0;
+};
+void shapeAsChr(StrokeFont& font, const ChrShape& shape);
 // The bitmap faces drawn for this program, used where a console font lacks a glyph.
 BitmapFace builtInFace(int height);
 
