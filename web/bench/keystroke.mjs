@@ -1,19 +1,23 @@
-// How long the page takes from a keystroke in the listing to the new picture
-// on the screen, for the largest screen of the corpus; and the size of the
-// built page. Run after `cmake --workflow --preset web`:
+// How the page answers typing, for a typical screen of the corpus
+// (set1_STPATS95) and its largest (set1_FINISHLN): from the keydown's time
+// stamp to the end of the frame that shows the new picture. Then how it
+// answers input while it opens 5 MB of random bytes, and the page's weight.
+// Run after `cmake --workflow --preset web`:
 //
 //   node web/bench/keystroke.mjs [RUNS]
 //
 // VEX_PAGE_DIR and VEX_CORPUS_DIR override where the page and the corpus are.
 
-import { existsSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { launch, missingPage, openPage, pageDir, repo, serve } from '../tests/helpers.mjs';
+import { launch, missingPage, openPage, pageDir, randomBytes, repo, serve } from '../tests/helpers.mjs';
 
 const runs = Number(process.argv[2]) || 20;
 const corpus = resolve(process.env.VEX_CORPUS_DIR || join(repo, '../shared/corpus/rip'));
-const GOAL_MS = 50;
+const GOALS = { set1_STPATS95: 20, set1_FINISHLN: 50 };
+const GOAL_INPUT_MS = 100;
 const GOAL_BYTES = 1 << 20;
 
 function filesUnder(dir) {
@@ -28,6 +32,8 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const stats = (values) => `median ${median(values).toFixed(1)} ms ` +
+  `(min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)})`;
 
 const missing = missingPage();
 if (missing) {
@@ -38,36 +44,22 @@ if (missing) {
 // The size of the page a visitor downloads (the samples left out).
 const pageFiles = filesUnder(pageDir).filter((f) => !f.startsWith(join(pageDir, 'samples')));
 const pageBytes = pageFiles.reduce((sum, f) => sum + statSync(f).size, 0);
-const wasm = join(pageDir, 'vex-core.wasm');
-const wasmBytes = existsSync(wasm) ? statSync(wasm).size : 0;
-console.log(`page size: ${pageBytes} bytes (${kb(pageBytes)}) in ${pageFiles.length} files, samples left out`);
-console.log(`vex-core.wasm: ${wasmBytes} bytes (${kb(wasmBytes)})`);
-console.log(`goal: under ${GOAL_BYTES} bytes: ${pageBytes < GOAL_BYTES ? 'met' : 'NOT met'}`);
+console.log(`page weight: ${pageBytes} bytes (${kb(pageBytes)}) in ${pageFiles.length} files, samples left out`);
+for (const f of pageFiles) console.log(`  ${f.slice(pageDir.length + 1)}: ${kb(statSync(f).size)}`);
+console.log(`goal: at most ${GOAL_BYTES} bytes: ${pageBytes <= GOAL_BYTES ? 'met' : 'NOT met'}`);
 
-if (!existsSync(corpus)) {
-  console.log(`keystroke: skipped, no corpus folder at ${corpus}`);
-  process.exit(0);
-}
-const screens = readdirSync(corpus).map((name) => join(corpus, name))
-  .filter((f) => statSync(f).isFile());
-if (screens.length === 0) {
-  console.log(`keystroke: skipped, the corpus folder ${corpus} is empty`);
-  process.exit(0);
-}
-const bySize = [...screens].sort((a, b) => statSync(a).size - statSync(b).size);
-const largest = bySize[bySize.length - 1];
-const typical = bySize[bySize.length >> 1];
+let failed = pageBytes > GOAL_BYTES;
 
-// Keystrokes at the end of the first line of the focused textarea: a blank,
-// then Backspace, so that the listing keeps its size. Each waits for the
-// 'vex-drawn' event `detail` that the page reports once the picture of that
-// keystroke is painted; the redraw throttle's interval passes before the next.
+// Keystrokes at the end of the first line: a blank, then Backspace, so that
+// the listing keeps its size. Each waits for the page's 'vex-drawn' event for
+// it, then a pause, as a typist's next key comes.
 async function time(page) {
   await page.focus('#listing');
   await page.keyboard.press('Control+Home');
   await page.keyboard.press('End');
   const latency = [];
   const compute = [];
+  const parts = { sent: [], back: [], shown: [], worker: [] };
   for (let i = 0; i < runs + 2; i++) {
     const waiter = page.evaluate(() => new Promise((done) => {
       document.addEventListener('vex-drawn', (e) => done(e.detail), { once: true });
@@ -78,52 +70,86 @@ async function time(page) {
     if (i < 2) continue; // warm-up
     latency.push(detail.ms);
     compute.push(detail.computeMs);
+    for (const part of Object.keys(parts)) parts[part].push(detail[part]);
   }
-  return { latency, compute };
+  return { latency, compute, parts };
 }
 
-// The same keystrokes in a bare textarea that holds the same listing, with
-// the page's font: what the browser's own editing and painting costs.
-const BARE_PAGE = `<!doctype html><textarea id="listing" spellcheck="false" wrap="off"
-  style="width:700px;height:560px;white-space:pre;font:13px/18px monospace"></textarea>
-<script>
-  const t = document.getElementById('listing');
-  let since = 0;
-  t.addEventListener('keydown', () => { since = performance.now(); });
-  t.addEventListener('input', () => requestAnimationFrame(() => setTimeout(() => {
-    document.dispatchEvent(new CustomEvent('vex-drawn', { detail: { ms: performance.now() - since, computeMs: 0 } }));
-  }, 0)));
-</script>`;
-
-const stats = (values) => `median ${median(values).toFixed(1)} ms ` +
-  `(min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)})`;
+async function openAndWait(page, file) {
+  const name = file.split('/').pop();
+  await page.setInputFiles('#file-input', file);
+  await page.waitForFunction((n) => document.getElementById('file-name').textContent === n &&
+    !window.__vexBusy, name, { timeout: 120000 });
+}
 
 const server = await serve();
 const browser = await launch();
-let worst = 0;
+const work = mkdtempSync(join(tmpdir(), 'vex-bench-'));
 try {
-  for (const screen of [typical, largest]) {
-    const page = await openPage(browser, server.url);
-    await page.setInputFiles('#file-input', screen);
-    const name = screen.split('/').pop();
-    await page.waitForFunction((n) => document.getElementById('file-name').textContent === n &&
-      !window.__vexBusy, name);
-    const text = await page.$eval('#listing', (t) => t.value);
-    console.log(`\nscreen: ${name} (${statSync(screen).size} bytes, ${text.split('\n').length} listing lines)`);
-    const { latency, compute } = await time(page);
-    console.log(`  keystroke to painted picture, ${runs} runs: ${stats(latency)}`);
-    console.log(`  of which packing, drawing and putting it on the canvas: median ${median(compute).toFixed(1)} ms`);
-    if (page.vexErrors.length) console.log(`  errors on the page: ${page.vexErrors.join('; ')}`);
-    worst = Math.max(worst, median(latency));
-
-    await page.setContent(BARE_PAGE);
-    await page.$eval('#listing', (t, value) => { t.value = value; }, text);
-    const bare = await time(page);
-    console.log(`  the same keystroke in a bare textarea, to painted text: ${stats(bare.latency)}`);
-    await page.context().close();
+  if (!existsSync(corpus)) {
+    console.log(`keystroke: skipped, no corpus folder at ${corpus}`);
+  } else {
+    for (const [name, goal] of Object.entries(GOALS)) {
+      const screen = readdirSync(corpus).map((f) => join(corpus, f)).find((f) => f.split('/').pop().startsWith(`${name}.`));
+      if (!screen) {
+        console.log(`\n${name}: not in the corpus, skipped`);
+        continue;
+      }
+      const page = await openPage(browser, server.url);
+      await openAndWait(page, screen);
+      const lines = await page.evaluate(() => window.__vex.view().state.doc.lines);
+      console.log(`\nscreen: ${name} (${statSync(screen).size} bytes, ${lines} listing lines)`);
+      const { latency, compute, parts } = await time(page);
+      console.log(`  keystroke to the painted picture, ${runs} runs: ${stats(latency)}`);
+      console.log(`  medians from the keydown: listing sent to the worker ${median(parts.sent).toFixed(1)} ms, ` +
+        `drawing back ${median(parts.back).toFixed(1)} ms, on the canvas with marks and outline ` +
+        `${median(parts.shown).toFixed(1)} ms, frame painted ${median(latency).toFixed(1)} ms`);
+      console.log(`  the worker's part: median ${median(compute).toFixed(1)} ms, of which the module's packing and ` +
+        `drawing with the picture taken out ${median(parts.worker).toFixed(1)} ms`);
+      const met = median(latency) <= goal;
+      failed ||= !met;
+      console.log(`  goal: at most ${goal} ms: ${met ? 'met' : 'NOT met'}`);
+      if (page.vexErrors.length) console.log(`  errors on the page: ${page.vexErrors.join('; ')}`);
+      await page.context().close();
+    }
   }
-  console.log(`\ngoal: under ${GOAL_MS} ms on the largest screen: ${worst < GOAL_MS ? 'met' : 'NOT met'}`);
+
+  // 5 MB of random bytes: while it opens, a key is pressed every 50 ms; each
+  // key's delay (from its time stamp to its handler) and the longest task on
+  // the page's thread are taken.
+  const noise = join(work, 'noise-5mb.bin');
+  writeFileSync(noise, randomBytes(5 << 20, 0x5eed));
+  const page = await openPage(browser, server.url);
+  await page.evaluate(() => {
+    window.__bench = { delays: [], longest: 0 };
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.__bench.longest = Math.max(window.__bench.longest, entry.duration);
+    }).observe({ type: 'longtask' });
+    document.addEventListener('keydown', (e) => window.__bench.delays.push(performance.now() - e.timeStamp), true);
+  });
+  await page.focus('#zoom');
+  const started = Date.now();
+  let opened = false;
+  const opening = openAndWait(page, noise).then(() => { opened = true; });
+  while (!opened) {
+    await page.keyboard.press('Shift');
+    await page.waitForTimeout(50);
+  }
+  await opening;
+  const seconds = (Date.now() - started) / 1000;
+  const { delays, longest } = await page.evaluate(() => window.__bench);
+  const lines = await page.evaluate(() => window.__vex.view().state.doc.lines);
+  console.log(`\n5 MB of random bytes: opened and drawn in ${seconds.toFixed(1)} s (${lines} listing lines)`);
+  console.log(`  input delay over ${delays.length} keys during the open: ${stats(delays)}`);
+  console.log(`  longest task on the page's thread: ${longest.toFixed(0)} ms`);
+  const met = Math.max(...delays) <= GOAL_INPUT_MS;
+  failed ||= !met;
+  console.log(`  goal: every key answered within ${GOAL_INPUT_MS} ms: ${met ? 'met' : 'NOT met'}`);
+  if (page.vexErrors.length) console.log(`  errors on the page: ${page.vexErrors.join('; ')}`);
+  await page.context().close();
 } finally {
   await browser.close();
   await server.close();
+  rmSync(work, { recursive: true, force: true });
 }
+process.exitCode = failed ? 1 : 0;

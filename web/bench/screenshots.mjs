@@ -22,13 +22,15 @@ try {
   // Show what the star's line drew: click inside the star.
   const box = await page.locator('#picture').boundingBox();
   await page.mouse.click(box.x + (495.5 / 640) * box.width, box.y + (85.5 / 350) * box.height);
-  await page.mouse.move(10, 10);
+  // The pointer over the star names its pixel and line.
+  await page.mouse.move(box.x + (500.5 / 640) * box.width, box.y + (90.5 / 350) * box.height);
   const open = join(repo, 'docs/page-open.png');
   await page.screenshot({ path: open });
   console.log(`wrote ${open}`);
 
   // Make the swoosh green, then move the letters 20 pixels right.
-  const lines = (await page.$eval('#listing', (t) => t.value)).split('\n');
+  const text = () => page.evaluate(() => window.__vex.text());
+  const lines = (await text()).split('\n');
   const colour = lines.indexOf('RIP.COLOR (12)');
   const firstLetter = lines.findIndex((l) => l.startsWith('RIP.POLYLINE'));
   const lastLetter = lines.findLastIndex((l) => l.startsWith('RIP.LINE ('));
@@ -49,7 +51,9 @@ try {
   await page.keyboard.press('Control+End');
   await afterDraw(page, () => page.keyboard.type('\nRIP.HOME oops'));
   // The caret on a stroke of the X: what that line drew is outlined.
-  const stroke = (await page.$eval('#listing', (t) => t.value)).split('\n').indexOf('RIP.LINE (370,110,460,230)');
+  // A line whose parameters do not fit its command, to show how it is marked.
+  await afterDraw(page, () => page.keyboard.type('\nRIP.BAR (10,20,30)'));
+  const stroke = (await text()).split('\n').indexOf('RIP.LINE (370,110,460,230)');
   await page.keyboard.press('Control+Home');
   for (let i = 0; i < stroke; i++) await page.keyboard.press('ArrowDown');
   const edited = join(repo, 'docs/page-edited.png');

@@ -1,52 +1,54 @@
 // The vexdraw page: a command listing beside the screen it draws.
 //
-// Strings that hold file contents are byte strings: one char per byte,
-// char code = byte value. They are converted to and from Uint8Array by hand
-// (a 'latin1' TextDecoder is really windows-1252 and would change bytes).
+// The editor holds the listing as code page 437 text (one char a byte); the
+// worker runs the module, so that decoding, packing and drawing never hold up
+// typing. File contents travel as bytes.
 
-import { bytesToText, loadVex, textToBytes } from './vex.js';
+import { completionKeymap } from '@codemirror/autocomplete';
+import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirror/commands';
+import { gotoLine, highlightSelectionMatches, openSearchPanel, search, searchKeymap } from '@codemirror/search';
+import { EditorSelection, EditorState, Prec, StateEffect, StateField, Transaction } from '@codemirror/state';
+import {
+  Decoration, EditorView, ViewPlugin, drawSelection, highlightActiveLine, highlightActiveLineGutter,
+  highlightSpecialChars, keymap, lineNumbers,
+} from '@codemirror/view';
+
+import { bytesToCp437, bytesToText, cp437ToBytes, textToBytes } from './bytes.js';
+import { indexedPng } from './png.js';
+import { listingLanguage, listingSupport, setCopiedWords } from './editor/listing.js';
 
 const WIDTH = 640;
 const HEIGHT = 350;
-const REDRAW_DELAY_MS = 60;   // a burst of keystrokes is drawn at most this often
-const NOTES_SHOWN = 300;      // the list under the editor stops after this many
+const NOTES_SHOWN = 300; // the list under the editor stops after this many
+
+// ---------------------------------------------------------------------------
+// The worker
+
+const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+const waiting = new Map();
+let nextId = 1;
+worker.onmessage = ({ data }) => {
+  const call = waiting.get(data.id);
+  if (!call) return;
+  if ('progress' in data) {
+    call.onProgress?.(data.progress);
+    return;
+  }
+  waiting.delete(data.id);
+  if ('error' in data) call.reject(new Error(data.error));
+  else call.resolve(data.result);
+};
+function ask(message, onProgress, transfer = []) {
+  const id = nextId++;
+  return new Promise((resolve, reject) => {
+    waiting.set(id, { resolve, reject, onProgress });
+    worker.postMessage({ ...message, id }, transfer);
+  });
+}
 
 // A file is a listing when vexdraw would take it for one.
 export function isListing(bytes) {
-  return state.vex.isListing(bytes);
-}
-
-// ---------------------------------------------------------------------------
-// Lines of the editor text (LF line ends, as a textarea holds them)
-
-class Lines {
-  constructor(text) {
-    this.text = text;
-    const starts = [0];
-    let at = text.indexOf('\n');
-    while (at !== -1) {
-      starts.push(at + 1);
-      at = text.indexOf('\n', at + 1);
-    }
-    this.starts = starts;
-  }
-  get count() { return this.starts.length; }
-  // 0-based line index of a char offset.
-  indexAt(offset) {
-    const s = this.starts;
-    let lo = 0;
-    let hi = s.length - 1;
-    while (lo < hi) {
-      const mid = (lo + hi + 1) >> 1;
-      if (s[mid] <= offset) lo = mid; else hi = mid - 1;
-    }
-    return lo;
-  }
-  start(index) { return this.starts[index]; }
-  end(index) { // offset of the line's end, before its LF
-    return index + 1 < this.starts.length ? this.starts[index + 1] - 1 : this.text.length;
-  }
-  line(index) { return this.text.slice(this.start(index), this.end(index)); }
+  return ask({ op: 'isListing', bytes });
 }
 
 // ---------------------------------------------------------------------------
@@ -106,11 +108,6 @@ const ui = {
   savePng: $('save-png'),
   fileName: $('file-name'),
   editor: $('editor'),
-  gutter: $('gutter'),
-  gutterLines: $('gutter-lines'),
-  backdrop: $('backdrop'),
-  backdropLines: $('backdrop-lines'),
-  listing: $('listing'),
   cursorInfo: $('cursor-info'),
   notesSummary: $('notes-summary'),
   notesList: $('notes-list'),
@@ -119,39 +116,36 @@ const ui = {
   frame: $('picture-frame'),
   picture: $('picture'),
   overlay: $('overlay'),
+  pixelInfo: $('pixel-info'),
   status: $('status'),
+  progress: $('progress'),
   dropHint: $('drop-hint'),
   nudgeStep: $('nudge-step'),
 };
 
 const state = {
-  vex: null,
-  name: 'untitled.lst',
-  // As opened: the RIPscrip bytes (null for a listing) and the listing as a
-  // byte string with its own line ends.
-  ripBytes: null,
-  sourceText: '',
-  openedEditorText: '',
-  // Line numbers of sourceText -> editor lines, when the textarea split a line
-  // at a lone CR; null when they are the same.
-  lineMap: null,
-  sourceLines: null,     // sourceText split at LF, made when a note needs it
-  lines: new Lines(''),
+  language: null,
+  view: null,
+  // As opened: its name, its bytes, whether they are a listing, the listing's
+  // bytes, and the editor's text as it started.
+  opened: null,
+  savedDoc: null,     // the text as last opened or saved: a change after it is unsaved
   drawing: null,
-  ownersToEditor: null,  // lineMap while the drawing is of the text as opened, else null
-  markedLine: 0,         // editor line (1-based) marked by a click on the picture
-  cursorLine: 0,         // editor line (1-based) the caret is on
+  markedLine: 0,      // line (1-based) marked by a click on the picture
+  cursorLine: 0,
   notesByLine: new Map(),
-  redrawTimer: 0,
-  lastDrawEnd: -Infinity,
+  drawWanted: false,
+  drawing_: false,
   editStartedAt: 0,
   keyAt: -Infinity,
   drawCount: 0,
   probe: { x: 320, y: 175, shown: false },
+  pointer: null,      // the pixel under the mouse
+  samples: [],
 };
 
 window.__vexDrawCount = 0;   // drawings painted so far
-window.__vexBusy = false;     // a redraw is waiting or not painted yet
+window.__vexBusy = false;     // a drawing is wanted or not painted yet
 window.__vexLastDrawMs = NaN;
 
 function say(message, isError = false) {
@@ -159,64 +153,150 @@ function say(message, isError = false) {
   ui.status.classList.toggle('error', isError);
 }
 
-// --- opening ---------------------------------------------------------------
+// --- the marked line ------------------------------------------------------------
 
-function editorTextOf(source) {
-  return source.replace(/\r\n/g, '\n');
-}
-
-// Maps the LF-counted lines of `source` onto the editor's lines, where a CR
-// that is not part of a CR LF also ends a line.
-function lineMapOf(source) {
-  if (!/\r(?!\n)/.test(source)) return null;
-  const map = [0, 1];
-  let extra = 0;
-  for (let i = 0; i < source.length; i++) {
-    const c = source.charCodeAt(i);
-    if (c === 13 && source.charCodeAt(i + 1) !== 10) extra++;
-    else if (c === 10) map.push(map.length + extra);
-  }
-  return map;
-}
-
-function open(name, bytes) {
-  const vex = state.vex;
-  state.name = name;
-  try {
-    if (isListing(bytes)) {
-      state.ripBytes = null;
-      state.sourceText = bytesToText(bytes);
-    } else {
-      state.ripBytes = bytes;
-      state.sourceText = vex.list(bytes);
+const setMarkedLine = StateEffect.define();
+const markedLineDecoration = Decoration.line({ class: 'cm-vex-marked' });
+const markedLineField = StateField.define({
+  create: () => Decoration.none,
+  update(value, tr) {
+    for (const effect of tr.effects) {
+      if (effect.is(setMarkedLine)) {
+        if (!effect.value) return Decoration.none;
+        const line = tr.state.doc.line(effect.value);
+        return Decoration.set([markedLineDecoration.range(line.from)]);
+      }
     }
-  } catch (err) {
-    say(`Could not list ${name}: ${err.message || err}`, true);
-    return;
+    return tr.docChanged ? value.map(tr.changes) : value;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+// --- the editor --------------------------------------------------------------------
+
+function editorExtensions() {
+  const moves = [];
+  for (const [key, dx, dy] of [['ArrowLeft', -1, 0], ['ArrowRight', 1, 0], ['ArrowUp', 0, -1], ['ArrowDown', 0, 1]]) {
+    moves.push({ key: `Alt-${key}`, run: () => nudge(dx, dy), preventDefault: true });
+    moves.push({ key: `Alt-Shift-${key}`, run: () => nudge(dx * 10, dy * 10), preventDefault: true });
   }
-  state.lineMap = lineMapOf(state.sourceText);
-  state.sourceLines = null;
-  state.openedEditorText = editorTextOf(state.sourceText);
-  ui.listing.value = state.openedEditorText;
-  // The textarea may have normalised lone CRs: keep its own text.
-  state.openedEditorText = ui.listing.value;
+  return [
+    // The changed listing goes to the worker first, before the editor redraws itself.
+    ViewPlugin.define(() => ({ update: onDocChange })),
+    // Only LF ends a line, as in the listing; a lone CR stays where it is.
+    EditorState.lineSeparator.of('\n'),
+    lineNumbers(),
+    highlightActiveLineGutter(),
+    highlightSpecialChars(),
+    history(),
+    drawSelection(),
+    highlightActiveLine(),
+    highlightSelectionMatches(),
+    search({ top: true }),
+    markedLineField,
+    listingSupport(state.language),
+    Prec.highest(keymap.of([
+      ...moves,
+      { key: 'Mod-h', run: openSearchPanel, preventDefault: true },
+      { key: 'Mod-g', run: gotoLine, preventDefault: true },
+    ])),
+    keymap.of([...completionKeymap, ...searchKeymap, ...historyKeymap, ...defaultKeymap]),
+    EditorView.contentAttributes.of({
+      id: 'listing', 'aria-label': 'Command listing', 'aria-describedby': 'editor-help', spellcheck: 'false',
+    }),
+    EditorView.updateListener.of(onEditorUpdate),
+  ];
+}
+
+function newEditorState(text) {
+  return EditorState.create({ doc: text, extensions: editorExtensions() });
+}
+
+function onDocChange(update) {
+  if (!update.docChanged) return;
+  // The edit started with its key press, when there was one just before.
+  const now = performance.now();
+  if (!state.editStartedAt) state.editStartedAt = now - state.keyAt < 500 ? state.keyAt : now;
+  if (state.markedLine && update.transactions.some((tr) => tr.isUserEvent('input') || tr.isUserEvent('delete'))) {
+    state.markedLine = 0;
+  }
+  requestDraw();
+}
+
+function onEditorUpdate(update) {
+  if (update.docChanged || update.selectionSet || update.focusChanged) updateCursor(update.focusChanged);
+}
+
+const doc = () => state.view.state.doc;
+function edited() {
+  const opened = state.opened;
+  return Boolean(opened) && doc() !== opened.doc && !doc().eq(opened.doc);
+}
+function unsaved() {
+  return Boolean(state.opened) && doc() !== state.savedDoc && !doc().eq(state.savedDoc);
+}
+
+// The listing's bytes as vexpack should read them: as opened while unedited
+// (a screen's listing stays in the worker), else the editor's text with CR LF
+// line ends.
+async function listingBytes() {
+  if (!edited()) return state.opened.isListing ? state.opened.bytes : ask({ op: 'openedListing' });
+  return cp437ToBytes(doc().toString().replace(/\n/g, '\r\n'));
+}
+
+// --- opening -------------------------------------------------------------------------
+
+function showProgress(stage) {
+  ui.progress.hidden = !stage;
+  if (stage) ui.progress.setAttribute('aria-valuetext', stage);
+}
+
+async function open(name, bytes, { ask: askFirst = true } = {}) {
+  if (askFirst && unsaved() &&
+      !window.confirm(`${state.opened.name} has changes that are not saved. Open ${name} and lose them?`)) {
+    say(`Kept ${state.opened.name} open.`);
+    return false;
+  }
+  say(`Opening ${name} (${bytes.length} bytes)…`);
+  showProgress('reading the file');
+  let opened;
+  try {
+    opened = await ask({ op: 'open', bytes }, (stage) => {
+      showProgress(stage);
+      say(`Opening ${name}: ${stage}…`);
+    });
+  } catch (err) {
+    showProgress('');
+    say(`Could not list ${name}: ${err.message || err}`, true);
+    return false;
+  }
+  // Let the page paint its progress before the editor takes the text.
+  await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+  state.view.setState(newEditorState(opened.text));
+  state.opened = {
+    name,
+    bytes,
+    isListing: opened.isListing,
+    doc: doc(),
+  };
+  state.savedDoc = doc();
   state.markedLine = 0;
-  ui.listing.setSelectionRange(0, 0);
-  ui.listing.scrollTop = 0;
-  ui.listing.scrollLeft = 0;
+  state.drawing = null;
   ui.fileName.textContent = name;
   document.title = `${name} — vexdraw — RIPscrip screen editor`;
-  textChanged();
-  redraw();
-  const kind = state.ripBytes ? 'RIPscrip screen' : 'listing';
-  say(`Opened ${name} (${kind}, ${bytes.length} bytes, ${state.lines.count} lines).`);
+  showOpenInMenu(name);
+  updateCursor();
+  showProgress('drawing');
+  requestDraw();
+  const kind = opened.isListing ? 'listing' : 'RIPscrip screen';
+  say(`Opened ${name} (${kind}, ${bytes.length} bytes, ${doc().lines} lines).`);
+  return true;
 }
 
 async function openFile(file) {
   if (!file) return;
   try {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    open(file.name, bytes);
+    await open(file.name, new Uint8Array(await file.arrayBuffer()));
   } catch (err) {
     say(`Could not read ${file.name}: ${err.message || err}`, true);
   }
@@ -228,9 +308,25 @@ async function openSample(name) {
   try {
     const response = await fetch(`samples/${encodeURIComponent(name)}`);
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-    open(name, new Uint8Array(await response.arrayBuffer()));
+    if (!(await open(name, new Uint8Array(await response.arrayBuffer())))) showOpenInMenu(state.opened?.name);
   } catch (err) {
     say(`Could not open the sample ${name}: ${err.message || err}`, true);
+  }
+}
+
+// The sample menu names what is open: the sample itself, or the file opened.
+const openFileOption = new Option('', '');
+openFileOption.disabled = true;
+function showOpenInMenu(name) {
+  if (!name) return;
+  if (state.samples.includes(name)) {
+    openFileOption.remove();
+    ui.sampleSelect.value = name;
+  } else {
+    openFileOption.textContent = `${name} (open)`;
+    ui.sampleSelect.prepend(openFileOption);
+    ui.sampleSelect.value = '';
+    openFileOption.selected = true;
   }
 }
 
@@ -239,6 +335,7 @@ async function loadSamples() {
     const response = await fetch('samples/index.json');
     if (!response.ok) throw new Error(`${response.status}`);
     const names = await response.json();
+    state.samples = names;
     ui.sampleSelect.replaceChildren(...names.map((n) => new Option(n, n)));
     const first = names.find((n) => /^logo\./i.test(n)) || names[0];
     if (first) ui.sampleSelect.value = first;
@@ -251,116 +348,67 @@ async function loadSamples() {
   }
 }
 
-// --- editing and drawing -----------------------------------------------------
+// --- drawing -------------------------------------------------------------------------
 
-// The editor's text as it stood at its last change (state.lines keeps it, so
-// that a long listing is not read out of the textarea again and again).
-function edited() { return state.lines.text !== state.openedEditorText; }
-
-// The listing as vexpack should read it: the text as opened while unedited
-// (with its own line ends), else the editor's text.
-function currentListing() {
-  return edited() ? state.lines.text : state.sourceText;
+function setBusy() {
+  window.__vexBusy = state.drawWanted || state.drawing_;
 }
 
-function textChanged() {
-  state.lines = new Lines(ui.listing.value);
-  renderEditorLayers();
-  updateCursor();
+// One drawing at a time in the worker; changes made meanwhile are drawn
+// together, as soon as it is back.
+function requestDraw() {
+  state.drawWanted = true;
+  setBusy();
+  pumpDraws();
 }
 
-function onInput() {
-  // The edit started with its key press, when there was one just before.
-  const now = performance.now();
-  state.editStartedAt = now - state.keyAt < 500 ? state.keyAt : now;
-  state.markedLine = 0;
-  textChanged();
-  scheduleRedraw();
-}
-
-// A lone keystroke is drawn at once, in the same frame as the text; a burst
-// is drawn at most every REDRAW_DELAY_MS, its last keystroke always.
-function scheduleRedraw() {
-  window.__vexBusy = true;
-  if (state.redrawTimer) return;
-  const wait = state.lastDrawEnd + REDRAW_DELAY_MS - performance.now();
-  if (wait <= 0) {
-    redraw();
-    return;
-  }
-  state.redrawTimer = setTimeout(() => {
-    state.redrawTimer = 0;
-    redraw();
-  }, wait);
-}
-
-function redraw() {
-  window.__vexBusy = true;
-  const vex = state.vex;
-  const started = performance.now();
-  const since = state.editStartedAt || started;
+async function pumpDraws() {
+  if (state.drawing_ || !state.drawWanted || !state.opened) return;
+  state.drawWanted = false;
+  state.drawing_ = true;
+  const since = state.editStartedAt || performance.now();
   state.editStartedAt = 0;
+  // What each part costs, from the key press: the editor's own work until the
+  // listing goes to the worker, the worker's packing and drawing with the
+  // transfers, and putting the picture, the marks and the outline on the page.
+  const parts = { sent: 0, back: 0, shown: 0, worker: 0 };
+  const asOpened = !edited();
+  const message = asOpened
+    ? { op: 'draw', kind: 'file', bytes: state.opened.bytes }
+    : { op: 'draw', kind: 'listing', bytes: cp437ToBytes(doc().toString().replace(/\n/g, '\r\n')) };
+  parts.sent = performance.now() - since;
+  const opened = state.opened;
   try {
-    const asOpened = !edited();
-    const drawing = state.ripBytes && asOpened
-      ? vex.drawRip(state.ripBytes)
-      : vex.drawListing(currentListing());
+    const drawing = await ask(message, null, asOpened ? [] : [message.bytes.buffer]);
+    parts.back = performance.now() - since;
+    parts.worker = drawing.workerMs;
+    // A file opened meanwhile has its own drawing on the way: this one is of no use.
+    if (state.opened !== opened) throw new Error('superseded');
     state.drawing = drawing;
-    state.ownersToEditor = asOpened ? state.lineMap : null;
     const ctx = ui.picture.getContext('2d');
     ctx.putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
-    setNotes((drawing.notes || []).map(noteInEditor));
+    setNotes(drawing.notes || []);
     drawOverlay();
+    if (state.pointer) showPixelInfo(state.pointer.x, state.pointer.y);
+    parts.shown = performance.now() - since;
   } catch (err) {
     // The picture before stays; the listing is not refused.
-    say(`Could not draw the listing: ${err.message || err}`, true);
+    if (state.opened === opened) say(`Could not draw the listing: ${err.message || err}`, true);
   }
-  const computed = performance.now() - started;
-  state.lastDrawEnd = performance.now();
+  if (state.opened === opened) showProgress('');
   const count = ++state.drawCount;
+  state.drawing_ = false;
+  pumpDraws();
   // The picture is on the screen once the frame it went into has been painted.
   requestAnimationFrame(() => setTimeout(() => {
     const ms = performance.now() - since;
     window.__vexDrawCount = count;
     window.__vexLastDrawMs = ms;
-    window.__vexBusy = Boolean(state.redrawTimer) || count !== state.drawCount;
-    document.dispatchEvent(new CustomEvent('vex-drawn', { detail: { count, ms, computeMs: computed } }));
+    setBusy();
+    window.__vexBusy ||= count !== state.drawCount;
+    const detail = { count, ms, computeMs: parts.back - parts.sent, ...parts };
+    document.dispatchEvent(new CustomEvent('vex-drawn', { detail }));
   }, 0));
-}
-
-// --- owners ----------------------------------------------------------------
-
-// A note of the text as opened, placed on the editor's lines: a lone CR
-// before its column starts an editor line of its own.
-function noteInEditor(note) {
-  const map = state.ownersToEditor;
-  if (!map) return note;
-  state.sourceLines ||= state.sourceText.split('\n');
-  // Only a CR LF's CR ends a line here, and it stands after every column.
-  const before = (state.sourceLines[note.line - 1] || '').slice(0, note.column);
-  const crs = before.split('\r').length - 1;
-  return {
-    ...note,
-    line: (map[note.line] || note.line) + crs,
-    column: crs ? note.column - before.lastIndexOf('\r') - 1 : note.column,
-  };
-}
-
-function ownerToEditorLine(owner) {
-  if (!owner) return 0;
-  const map = state.ownersToEditor;
-  return map ? (map[owner] || 0) : owner;
-}
-
-// The owner numbers that stand for an editor line.
-function ownersOfEditorLine(line) {
-  const map = state.ownersToEditor;
-  if (!map) return [line];
-  const found = [];
-  for (let owner = 1; owner < map.length; owner++) {
-    if (map[owner] === line || (map[owner] < line && (map[owner + 1] ?? Infinity) > line)) found.push(owner);
-  }
-  return found;
 }
 
 // --- the overlay: the cursor line's pixels and the keyboard probe -------------
@@ -372,15 +420,13 @@ function drawOverlay() {
   // The cursor line counts while the editor has the focus, or when a click
   // on the picture put the cursor there.
   const line = state.cursorLine;
-  const shown = line > 0 && (document.activeElement === ui.listing || state.markedLine === line);
+  const shown = line > 0 && (state.view.hasFocus || state.markedLine === line);
   if (drawing && ui.showOutline.checked && shown) {
-    const wanted = ownersOfEditorLine(line);
     const owners = drawing.owners;
     const mine = new Uint8Array(WIDTH * HEIGHT);
     let any = false;
     for (let i = 0; i < owners.length; i++) {
-      const o = owners[i];
-      if (o === wanted[0] || (wanted.length > 1 && wanted.includes(o))) { mine[i] = 1; any = true; }
+      if (owners[i] === line) { mine[i] = 1; any = true; }
     }
     if (any) {
       // The rest of the picture is dimmed, and a dotted line runs round the
@@ -427,94 +473,43 @@ function pixelAt(event) {
   return { x: Math.min(WIDTH - 1, Math.max(0, x)), y: Math.min(HEIGHT - 1, Math.max(0, y)) };
 }
 
-function identify(x, y) {
+// The line (1-based) that drew pixel x,y, or 0.
+function lineAt(x, y) {
   const drawing = state.drawing;
-  if (!drawing) return;
-  const line = ownerToEditorLine(drawing.owners[y * WIDTH + x]);
-  if (!line || line > state.lines.count) {
+  if (!drawing) return 0;
+  const line = drawing.owners[y * WIDTH + x];
+  return line && line <= doc().lines ? line : 0;
+}
+
+function identify(x, y) {
+  if (!state.drawing) return;
+  const line = lineAt(x, y);
+  const view = state.view;
+  if (!line) {
     state.markedLine = 0;
-    renderEditorLayers();
+    view.dispatch({ effects: setMarkedLine.of(0) });
+    updateCursor(true);
     say(`Pixel ${x},${y}: nothing drew this pixel.`);
     return;
   }
   state.markedLine = line;
-  const index = line - 1;
-  ui.listing.setSelectionRange(state.lines.start(index), state.lines.end(index));
-  scrollToLine(index);
-  updateCursor();
-  say(`Pixel ${x},${y} was drawn by line ${line}: ${state.lines.line(index)}`);
+  const at = doc().line(line);
+  view.dispatch({
+    selection: EditorSelection.single(at.from, at.to),
+    effects: [setMarkedLine.of(line), EditorView.scrollIntoView(at.from, { y: 'center', x: 'start' })],
+  });
+  updateCursor(true);
+  say(`Pixel ${x},${y} was drawn by line ${line}: ${at.text}`);
 }
 
-function scrollToLine(index) {
-  const lh = metrics.lineHeight;
-  const top = index * lh;
-  const view = ui.listing.clientHeight;
-  if (top < ui.listing.scrollTop || top + lh > ui.listing.scrollTop + view) {
-    ui.listing.scrollTop = Math.max(0, top - view / 2);
-  }
-  ui.listing.scrollLeft = 0;
-  renderEditorLayers();
+function showPixelInfo(x, y) {
+  const line = lineAt(x, y);
+  ui.pixelInfo.textContent = line
+    ? `${x},${y}: line ${line}, ${doc().line(line).text.slice(0, 60)}`
+    : `${x},${y}: nothing drew this pixel`;
 }
 
-// --- the editor's layers: line numbers, marks and notes -----------------------------
-
-const metrics = { lineHeight: 18, charWidth: 8, padX: 8, padY: 6 };
-
-function measure() {
-  const style = getComputedStyle(ui.listing);
-  metrics.lineHeight = parseFloat(style.lineHeight) || 18;
-  metrics.padX = parseFloat(style.paddingLeft) || 0;
-  metrics.padY = parseFloat(style.paddingTop) || 0;
-  const probe = document.createElement('span');
-  probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:${style.font}`;
-  probe.textContent = 'M'.repeat(100);
-  document.body.append(probe);
-  metrics.charWidth = probe.getBoundingClientRect().width / 100 || 8;
-  probe.remove();
-}
-
-function escapeHtml(text) {
-  return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' }[c]));
-}
-
-// Only the lines in view are put into the layers.
-function renderEditorLayers() {
-  const lh = metrics.lineHeight;
-  const top = ui.listing.scrollTop;
-  const left = ui.listing.scrollLeft;
-  const view = ui.listing.clientHeight || 600;
-  const first = Math.max(0, Math.floor((top - metrics.padY) / lh) - 2);
-  const last = Math.min(state.lines.count - 1, Math.ceil((top + view) / lh) + 2);
-  let numbers = '';
-  let rows = '';
-  for (let i = first; i <= last; i++) {
-    const n = i + 1;
-    const cls = (n === state.markedLine ? ' marked' : '') + (n === state.cursorLine ? ' cursor' : '');
-    numbers += `<div class="ln${cls}">${n}</div>`;
-    const text = state.lines.line(i);
-    const notes = state.notesByLine.get(n);
-    let html = '';
-    if (notes) {
-      let at = 0;
-      for (const note of notes) {
-        if (note.column < at) continue;
-        html += escapeHtml(text.slice(at, note.column));
-        html += `<mark>${escapeHtml(text.slice(note.column, note.column + note.length))}</mark>`;
-        at = note.column + note.length;
-      }
-      html += escapeHtml(text.slice(at));
-    } else {
-      html = escapeHtml(text);
-    }
-    rows += `<div class="ln${cls}">${html || ' '}</div>`;
-  }
-  ui.gutterLines.innerHTML = numbers;
-  ui.backdropLines.innerHTML = rows;
-  const y = metrics.padY + first * lh - top;
-  ui.gutterLines.style.transform = `translateY(${y}px)`;
-  ui.backdropLines.style.transform = `translate(${-left}px, ${y}px)`;
-  ui.gutter.style.minWidth = `${String(state.lines.count).length + 2.5}em`;
-}
+// --- the copied words ---------------------------------------------------------------
 
 function setNotes(notes) {
   const byLine = new Map();
@@ -524,7 +519,7 @@ function setNotes(notes) {
   }
   for (const list of byLine.values()) list.sort((a, b) => a.column - b.column);
   state.notesByLine = byLine;
-  renderEditorLayers();
+  state.view.dispatch({ effects: setCopiedWords.of(byLine), annotations: Transaction.addToHistory.of(false) });
   ui.notesSummary.textContent = notes.length === 0
     ? 'Words copied as they stand: none'
     : `Words copied as they stand: ${notes.length}`;
@@ -533,14 +528,16 @@ function setNotes(notes) {
     const button = document.createElement('button');
     button.type = 'button';
     const code = document.createElement('code');
-    code.textContent = note.word;
+    code.textContent = bytesToCp437(textToBytes(note.word));
     button.append(`Line ${note.line}, column ${note.column + 1}: `, code, ` — ${note.reason}`);
     button.addEventListener('click', () => {
-      const start = state.lines.start(note.line - 1) + note.column;
-      ui.listing.focus();
-      ui.listing.setSelectionRange(start, start + note.length);
-      scrollToLine(note.line - 1);
-      updateCursor();
+      if (note.line > doc().lines) return;
+      const start = doc().line(note.line).from + note.column;
+      state.view.focus();
+      state.view.dispatch({
+        selection: EditorSelection.single(start, Math.min(doc().length, start + note.length)),
+        scrollIntoView: true,
+      });
     });
     li.append(button);
     return li;
@@ -553,108 +550,67 @@ function setNotes(notes) {
   ui.notesList.replaceChildren(...items);
 }
 
-function noteAt(line, column) {
-  const notes = state.notesByLine.get(line);
-  if (!notes) return null;
-  return notes.find((n) => column >= n.column && column < n.column + n.length) || null;
-}
-
-// The char index in a line of a visual column (tabs stop every 8).
-function charIndexOfColumn(text, column) {
-  let visual = 0;
-  for (let i = 0; i < text.length; i++) {
-    const next = text[i] === '\t' ? (Math.floor(visual / 8) + 1) * 8 : visual + 1;
-    if (column < next) return i;
-    visual = next;
-  }
-  return text.length;
-}
-
-function onEditorHover(event) {
-  const rect = ui.listing.getBoundingClientRect();
-  const y = event.clientY - rect.top - metrics.padY + ui.listing.scrollTop;
-  const x = event.clientX - rect.left - metrics.padX + ui.listing.scrollLeft;
-  const index = Math.floor(y / metrics.lineHeight);
-  let title = '';
-  if (index >= 0 && index < state.lines.count && x >= 0) {
-    const column = charIndexOfColumn(state.lines.line(index), Math.floor(x / metrics.charWidth));
-    const note = noteAt(index + 1, column);
-    if (note) title = `${note.word}: ${note.reason}`;
-  }
-  if (ui.listing.title !== title) ui.listing.title = title;
-}
-
-function updateCursor() {
-  const at = ui.listing.selectionStart;
-  const index = state.lines.indexAt(at);
-  const line = index + 1;
-  const column = at - state.lines.start(index);
-  const note = noteAt(line, column);
-  ui.cursorInfo.textContent = `Line ${line}, column ${column + 1}` + (note ? ` — ${note.word}: ${note.reason}` : '');
-  if (line !== state.cursorLine) {
-    state.cursorLine = line;
-    renderEditorLayers();
+function updateCursor(force = false) {
+  const view = state.view;
+  const head = view.state.selection.main.head;
+  const line = view.state.doc.lineAt(head);
+  const column = head - line.from;
+  const parsed = state.language.parseLine(line.text);
+  const note = (state.notesByLine.get(line.number) || [])
+    .find((n) => column >= n.column && column < n.column + n.length);
+  let info = `Line ${line.number}, column ${column + 1}`;
+  if (note) info += ` — ${note.word}: ${note.reason}`;
+  else if (parsed.problem) info += ` — ${parsed.problem.reason}`;
+  ui.cursorInfo.textContent = info;
+  ui.editor.dataset.markedLine = String(state.markedLine);
+  if (line.number !== state.cursorLine || force) {
+    state.cursorLine = line.number;
     drawOverlay();
   }
 }
 
 // --- moving selected lines ------------------------------------------------------
 
-function selectedLineRange() {
-  const { selectionStart: start, selectionEnd: end } = ui.listing;
-  const first = state.lines.indexAt(start);
-  let last = state.lines.indexAt(end);
-  if (end > start && last > first && end === state.lines.start(last)) last--;
-  return { first, last };
-}
-
 function nudge(dx, dy) {
-  const { first, last } = selectedLineRange();
-  const before = ui.listing.value;
+  const view = state.view;
+  const { from, to } = view.state.selection.main;
+  const text = view.state.doc;
+  const first = text.lineAt(from).number - 1;
+  let last = text.lineAt(to).number - 1;
+  if (to > from && last > first && to === text.line(last + 1).from) last--;
+  const before = text.toString();
   const moved = nudgeLines(before.split('\n'), first, last, dx, dy);
   const after = moved.lines.join('\n');
-  // Replace only the chars that changed, as typing would: undo then works, and
-  // a long listing is not put into the textarea anew.
+  // Only the chars that changed, so that a long listing is not put in anew.
   let head = 0;
   const shorter = Math.min(before.length, after.length);
   while (head < shorter && before.charCodeAt(head) === after.charCodeAt(head)) head++;
   let tail = 0;
   while (tail < shorter - head &&
          before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
-  ui.listing.focus();
-  ui.listing.setSelectionRange(head, before.length - tail);
-  let done = false;
-  try {
-    done = document.execCommand('insertText', false, after.slice(head, after.length - tail));
-  } catch {
-    done = false;
-  }
-  if (!done || ui.listing.value !== after) {
-    // No input event came: the text was put in whole.
-    ui.listing.value = after;
-    onInput();
-  }
-  state.lines = new Lines(after);
-  ui.listing.setSelectionRange(state.lines.start(moved.first), state.lines.end(moved.last));
-  updateCursor();
+  let start = 0;
+  for (let i = 0; i < moved.first; i++) start += moved.lines[i].length + 1;
+  let end = start;
+  for (let i = moved.first; i <= moved.last; i++) end += moved.lines[i].length + (i < moved.last ? 1 : 0);
+  state.markedLine = 0;
+  view.focus();
+  view.dispatch({
+    changes: { from: head, to: before.length - tail, insert: after.slice(head, after.length - tail) },
+    selection: EditorSelection.single(start, end),
+    userEvent: 'move.nudge',
+    // Each move is a step of its own in the undo history.
+    annotations: isolateHistory.of('full'),
+    effects: setMarkedLine.of(0),
+    scrollIntoView: true,
+  });
   say(`Moved the selected lines by ${dx},${dy}: ${moved.lines[moved.first]}.`);
-}
-
-function onEditorKey(event) {
-  state.keyAt = performance.now();
-  if (!event.altKey || event.ctrlKey || event.metaKey) return;
-  const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-  const step = steps[event.key];
-  if (!step) return;
-  event.preventDefault();
-  const by = event.shiftKey ? 10 : 1;
-  nudge(step[0] * by, step[1] * by);
+  return true;
 }
 
 // --- saving ----------------------------------------------------------------------
 
 function baseName() {
-  return state.name.replace(/\.[^./\\]*$/, '') || 'screen';
+  return (state.opened?.name || 'screen').replace(/\.[^./\\]*$/, '') || 'screen';
 }
 
 function download(bytes, name, type) {
@@ -669,23 +625,32 @@ function download(bytes, name, type) {
   say(`Saved ${name} (${bytes.length} bytes).`);
 }
 
-function saveRip() {
+async function saveRip() {
+  if (!state.opened) return;
   try {
-    download(state.vex.pack(currentListing()), `${baseName()}.rip`, 'application/octet-stream');
+    const savedDoc = doc();
+    const bytes = await listingBytes();
+    download(await ask({ op: 'pack', bytes }), `${baseName()}.rip`, 'application/octet-stream');
+    state.savedDoc = savedDoc;
   } catch (err) {
     say(`Could not pack the listing: ${err.message || err}`, true);
   }
 }
 
-function saveListing() {
-  const text = currentListing().replace(/\r?\n/g, '\r\n');
-  download(textToBytes(text), `${baseName()}.lst`, 'text/plain');
+async function saveListing() {
+  if (!state.opened) return;
+  const savedDoc = doc();
+  const bytes = edited() ? await listingBytes()
+    : textToBytes(bytesToText(await listingBytes()).replace(/\r?\n/g, '\r\n'));
+  download(bytes, `${baseName()}.lst`, 'text/plain');
+  state.savedDoc = savedDoc;
 }
 
-function savePng() {
-  if (!state.drawing) return;
+async function savePng() {
+  const drawing = state.drawing;
+  if (!drawing) return;
   try {
-    download(state.drawing.png(), `${baseName()}.png`, 'image/png');
+    download(await indexedPng(WIDTH, HEIGHT, drawing.indices, drawing.palette), `${baseName()}.png`, 'image/png');
   } catch (err) {
     say(`Could not make the PNG: ${err.message || err}`, true);
   }
@@ -694,7 +659,9 @@ function savePng() {
 // --- wiring -----------------------------------------------------------------------
 
 function setZoom() {
-  ui.frame.style.setProperty('--zoom', ui.zoom.value);
+  const fit = ui.zoom.value === 'fit';
+  ui.frame.classList.toggle('fit', fit);
+  if (!fit) ui.frame.style.setProperty('--zoom', ui.zoom.value);
 }
 
 function wire() {
@@ -708,21 +675,8 @@ function wire() {
   ui.savePng.addEventListener('click', savePng);
   ui.zoom.addEventListener('change', setZoom);
   ui.showOutline.addEventListener('change', drawOverlay);
-
-  ui.listing.addEventListener('input', onInput);
-  ui.listing.addEventListener('keydown', onEditorKey);
-  ui.listing.addEventListener('scroll', renderEditorLayers);
-  ui.listing.addEventListener('mousemove', onEditorHover);
-  for (const type of ['keyup', 'mouseup', 'focus']) ui.listing.addEventListener(type, updateCursor);
-  ui.listing.addEventListener('focus', drawOverlay);
-  ui.listing.addEventListener('blur', drawOverlay);
-  // Chromium tells the document of a textarea's selection changes, Firefox
-  // the textarea itself.
-  document.addEventListener('selectionchange', () => {
-    if (document.activeElement === ui.listing) updateCursor();
-  });
-  ui.listing.addEventListener('selectionchange', updateCursor);
-  new ResizeObserver(renderEditorLayers).observe(ui.listing);
+  // The time of the key press that an edit starts with.
+  ui.editor.addEventListener('keydown', (event) => { state.keyAt = event.timeStamp; }, true);
 
   for (const button of document.querySelectorAll('.nudge')) {
     button.addEventListener('click', () => {
@@ -737,6 +691,11 @@ function wire() {
     state.probe.y = y;
     identify(x, y);
   });
+  ui.picture.addEventListener('mousemove', (event) => {
+    state.pointer = pixelAt(event);
+    showPixelInfo(state.pointer.x, state.pointer.y);
+  });
+  ui.picture.addEventListener('mouseleave', () => { state.pointer = null; });
   ui.picture.addEventListener('focus', () => {
     state.probe.shown = ui.picture.matches(':focus-visible');
     drawOverlay();
@@ -750,6 +709,7 @@ function wire() {
       p.x = Math.min(WIDTH - 1, Math.max(0, p.x + moves[event.key][0] * by));
       p.y = Math.min(HEIGHT - 1, Math.max(0, p.y + moves[event.key][1] * by));
       p.shown = true;
+      showPixelInfo(p.x, p.y);
       drawOverlay();
       event.preventDefault();
     } else if (event.key === 'Enter' || event.key === ' ') {
@@ -758,6 +718,12 @@ function wire() {
       drawOverlay();
       event.preventDefault();
     }
+  });
+
+  window.addEventListener('beforeunload', (event) => {
+    if (!unsaved()) return;
+    event.preventDefault();
+    event.returnValue = '';
   });
 
   let dragDepth = 0;
@@ -780,19 +746,29 @@ function wire() {
   });
 }
 
+// What the tests and the benchmark read of the editor.
+window.__vex = {
+  text: () => doc().toString(),
+  bytes: () => bytesToText(cp437ToBytes(doc().toString())),
+  selection: () => {
+    const { from, to } = state.view.state.selection.main;
+    return state.view.state.sliceDoc(from, to);
+  },
+  view: () => state.view,
+};
+
 async function start() {
-  measure();
   setZoom();
   wire();
-  renderEditorLayers();
-  const controls = document.querySelectorAll('button, select, input, textarea');
+  const controls = document.querySelectorAll('button, select, input');
   for (const c of controls) c.disabled = true;
   try {
-    state.vex = await loadVex();
+    state.language = listingLanguage(await ask({ op: 'catalogue' }));
   } catch (err) {
     say(`The drawing engine did not load: ${err.message || err}`, true);
     return;
   }
+  state.view = new EditorView({ state: newEditorState(''), parent: ui.editor });
   for (const c of controls) c.disabled = false;
   const first = await loadSamples();
   if (first) await openSample(first);

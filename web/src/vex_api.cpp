@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vex/catalogue.hpp"
 #include "vex/decoder.hpp"
 #include "vex/draw/draw_input.hpp"
 #include "vex/draw/player.hpp"
-#include "vex/draw/png.hpp"
 #include "vex/draw/traced_drawing.hpp"
 #include "vex/encoder.hpp"
 
@@ -36,7 +36,8 @@ const Resources& resources() {
 
 struct Drawing {
   std::unique_ptr<Scene> scene;
-  std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(kPixels * 4);
+  std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(kPixels);
+  std::array<std::uint8_t, 16 * 3> palette{};  // R, G, B of each index
   std::vector<std::uint32_t> owners = std::vector<std::uint32_t>(kPixels);
   std::string notes;  // a line per copied word: line, column, word and reason, tab-separated
 };
@@ -61,19 +62,21 @@ std::string withDosLineEnds(std::string_view text) {
   return dos;
 }
 
-// The picture in RGBA, and each pixel's owner through `lineOf`.
+// The picture as colour indices with its palette (the page makes its RGBA and
+// its PNG of them), and each pixel's owner through `lineOf`.
 template <class LineOf>
 void takePicture(LineOf lineOf) {
   const Canvas& canvas = drawing.scene->canvas;
-  const std::array<std::uint32_t, 16> palette = paletteRgb(canvas);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = egaRgb(canvas.palette[i]);
+    drawing.palette[i * 3] = static_cast<std::uint8_t>(rgb >> 16);
+    drawing.palette[i * 3 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+    drawing.palette[i * 3 + 2] = static_cast<std::uint8_t>(rgb);
+  }
   std::size_t at = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x, ++at) {
-      const std::uint32_t rgb = palette[canvas.pixel(x, y)];
-      drawing.rgba[at * 4] = static_cast<std::uint8_t>(rgb >> 16);
-      drawing.rgba[at * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
-      drawing.rgba[at * 4 + 2] = static_cast<std::uint8_t>(rgb);
-      drawing.rgba[at * 4 + 3] = 0xFF;
+      drawing.indices[at] = canvas.pixel(x, y);
       drawing.owners[at] = lineOf(canvas.ownerOf(x, y));
     }
   }
@@ -148,8 +151,11 @@ EMSCRIPTEN_KEEPALIVE void vex_draw_listing(const char* listing, std::size_t size
   drawTraced(withDosLineEnds(bytesAt(listing, size)));
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* vex_rgba() {
-  return drawing.rgba.data();
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vex_indices() {
+  return drawing.indices.data();
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vex_palette() {
+  return drawing.palette.data();
 }
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vex_owners() {
   return drawing.owners.data();
@@ -159,9 +165,33 @@ EMSCRIPTEN_KEEPALIVE const char* vex_notes() {
   return result.data();
 }
 
-// The PNG that vexdraw writes for the last drawing.
-EMSCRIPTEN_KEEPALIVE const char* vex_png() {
-  result = drawing.scene ? encodePng(drawing.scene->canvas) : std::string();
+// The command catalogue as JSON, for the editor's colours, completion and
+// checks: each command's keyword, layout letters, text tail and listing form,
+// and the keywords that only listings have.
+EMSCRIPTEN_KEEPALIVE const char* vex_catalogue() {
+  constexpr std::array<std::string_view, 4> kForms{"parens", "parensComma", "parensReadComma",
+                                                   "bareComma"};
+  result = "{\"commands\":[";
+  for (const RipCommand& row : kCatalogue) {
+    if (result.back() != '[') result += ',';
+    result += "{\"keyword\":\"";
+    result += row.keyword;  // keywords and layouts hold no quote or backslash
+    result += "\",\"layout\":\"";
+    result += row.layout;
+    result += row.textTail ? "\",\"text\":true" : "\",\"text\":false";
+    result += ",\"form\":\"";
+    result += kForms[static_cast<std::size_t>(row.form)];
+    result += "\"}";
+  }
+  result += "],\"translate\":\"";
+  result += kTranslateKeyword;
+  result += "\",\"transoff\":\"";
+  result += kTransoffKeyword;
+  result += "\",\"raw\":\"";
+  result += kRawKeyword;
+  result += "\",\"unknown\":\"";
+  result += kUnknownKeyword;
+  result += "\"}";
   return result.data();
 }
 

@@ -6,11 +6,14 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
 
 export const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+// The npm packages live in the build folder, where the web build installs them.
+const nodeModules = resolve(process.env.VEX_NODE_MODULES || join(repo, 'build/web/node/node_modules'));
+const { chromium } = createRequire(join(nodeModules, '..', 'package.json'))('playwright-core');
 export const pageDir = resolve(process.env.VEX_PAGE_DIR || join(repo, 'build/web/page'));
 export const nativeDir = resolve(process.env.VEX_NATIVE_BIN_DIR || join(repo, 'build/release'));
 export const native = {
@@ -138,8 +141,12 @@ export async function save(page, id) {
   return { name: download.suggestedFilename(), bytes: readFileSync(path) };
 }
 
+// The editor's listing as a byte string (LF line ends), and as the editor shows it.
 export async function listingText(page) {
-  return page.$eval('#listing', (t) => t.value);
+  return page.evaluate(() => window.__vex.bytes());
+}
+export async function editorText(page) {
+  return page.evaluate(() => window.__vex.text());
 }
 
 // Opens a sample through the sample menu.
@@ -174,7 +181,8 @@ export function vexdrawWhich(file, x, y) {
 // --- PNG -----------------------------------------------------------------------------
 
 // Decodes an indexed-colour PNG (bit depth 1, 2, 4 or 8, not interlaced) into
-// { width, height, rgb, palette }: 3 bytes a pixel, 3 bytes a palette entry.
+// { width, height, indices, rgb, palette }: a colour index and 3 bytes a
+// pixel, 3 bytes a palette entry.
 export function readIndexedPng(bytes) {
   const signature = '89504e470d0a1a0a';
   if (bytes.subarray(0, 8).toString('hex') !== signature) throw new Error('not a PNG');
@@ -226,6 +234,7 @@ export function readIndexedPng(bytes) {
     previous = out;
   }
   const rgb = Buffer.alloc(width * height * 3);
+  const indices = Buffer.alloc(width * height);
   const perByte = 8 / depth;
   const mask = (1 << depth) - 1;
   for (let y = 0; y < height; y++) {
@@ -233,10 +242,11 @@ export function readIndexedPng(bytes) {
       const byte = rows[y * stride + Math.floor(x / perByte)];
       const shift = 8 - depth * ((x % perByte) + 1);
       const index = (byte >> shift) & mask;
+      indices[y * width + x] = index;
       rgb.set(palette.subarray(index * 3, index * 3 + 3), (y * width + x) * 3);
     }
   }
-  return { width, height, rgb, palette };
+  return { width, height, indices, rgb, palette };
 }
 
 // The pixels where two RGB pictures differ, as [x, y] pairs (at most `limit`).

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  HEIGHT, WIDTH, afterDraw, canvasRgb, differences, launch, listingText, missingNative,
+  HEIGHT, WIDTH, afterDraw, canvasRgb, differences, editorText, launch, listingText, missingNative,
   missingPage, openPage, openSample, pageDir, randomBytes, randomScreen, readIndexedPng, rgbAt, save, serve,
   vexdrawPng, vexdrawWhich, vexlistK, vexpack,
 } from './helpers.mjs';
@@ -51,6 +51,18 @@ describe('the vexdraw page', { skip: skip || false }, () => {
   }
   const editorForm = (bytes) => bytes.toString('latin1').replace(/\r\n/g, '\n');
 
+  // Two PNG files hold the same picture: pixel for pixel the same colour
+  // indices, and the same palette.
+  function assertSamePicture(gotPng, wantPng, what) {
+    const got = readIndexedPng(gotPng);
+    const want = readIndexedPng(wantPng);
+    assert.deepEqual([got.width, got.height], [want.width, want.height], `${what}: the size`);
+    assert.ok(got.palette.equals(want.palette), `${what}: the palette`);
+    let wrong = 0;
+    while (wrong < want.indices.length && got.indices[wrong] === want.indices[wrong]) wrong++;
+    assert.equal(wrong, want.indices.length, `${what}: the first pixel whose colour index differs`);
+  }
+
   async function assertPictureIs(page, nativePng, what) {
     const want = readIndexedPng(nativePng);
     const got = await canvasRgb(page);
@@ -63,15 +75,21 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const box = await page.locator('#picture').boundingBox();
     return { px: box.x + ((x + 0.5) * box.width) / WIDTH, py: box.y + ((y + 0.5) * box.height) / HEIGHT };
   }
+  // At 100 % each pixel is a whole screen pixel wide, so a click hits it exactly.
   async function clickPixel(page, x, y) {
+    if ((await page.inputValue('#zoom')) !== '1') await page.selectOption('#zoom', '1');
     const { px, py } = await pixelCentre(page, x, y);
     await page.mouse.click(px, py);
   }
   async function selectedText(page) {
-    return page.$eval('#listing', (t) => t.value.slice(t.selectionStart, t.selectionEnd));
+    return page.evaluate(() => window.__vex.selection());
   }
   async function markedLineNumber(page) {
-    return page.$eval('#gutter-lines', (g) => Number(g.querySelector('.marked')?.textContent || 0));
+    return page.evaluate(() => {
+      const marked = document.querySelector('.cm-vex-marked');
+      const view = window.__vex.view();
+      return marked ? view.state.doc.lineAt(view.posAtDOM(marked)).number : 0;
+    });
   }
   // Puts the caret at the start of a listing line (1-based) with the keyboard.
   async function caretToLine(page, line) {
@@ -95,7 +113,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
       const nativePng = vexdrawPng(file);
       await assertPictureIs(page, nativePng, name);
       const png = await save(page, 'save-png');
-      assert.ok(png.bytes.equals(nativePng), `${name}: the saved PNG is vexdraw's byte for byte`);
+      assertSamePicture(png.bytes, nativePng, `${name}: the saved PNG`);
 
       const listing = await save(page, 'save-listing');
       const crlf = Buffer.from(expectedListing.toString('latin1').replace(/\r?\n/g, '\r\n'), 'latin1');
@@ -131,6 +149,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const editedFile = writeListing('logo-green.lst', editedText);
     const nativePng = vexdrawPng(editedFile);
     await assertPictureIs(page, nativePng, 'the edited logo');
+    assertSamePicture((await save(page, 'save-png')).bytes, nativePng, 'the edited logo\'s PNG');
 
     const palette = readIndexedPng(nativePng).palette;
     const red = [...palette.subarray(12 * 3, 13 * 3)];
@@ -218,22 +237,17 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assert.equal(await listingText(page), bytes.toString('latin1'));
     await assertPictureIs(page, vexdrawPng(file), 'loose-words.lst');
 
-    const marked = await page.$$eval('#backdrop-lines mark', (marks) => marks.map((m) => m.textContent));
-    assert.ok(marked.includes('foo'), `marked words: ${marked}`);
+    const marked = await page.$$eval('.cm-vex-copied', (marks) => marks.map((m) => [m.textContent, m.title]));
+    assert.ok(marked.some(([word]) => word === 'foo'), `marked words: ${marked}`);
     const listed = await page.textContent('#notes-list');
     assert.match(listed, /foo/);
     assert.match(listed, /RIP\.LINE\(1,2,3,4\)/);
 
-    // Hovering over the word gives its reason.
-    const box = await page.locator('#listing').boundingBox();
-    const metrics = await page.evaluate(() => {
-      const s = getComputedStyle(document.getElementById('listing'));
-      return { lh: parseFloat(s.lineHeight), padX: parseFloat(s.paddingLeft), padY: parseFloat(s.paddingTop) };
-    });
-    await page.mouse.move(box.x + metrics.padX + 10, box.y + metrics.padY + 3.5 * metrics.lh);
-    assert.ok((await page.getAttribute('#listing', 'title')).startsWith('foo'), 'the title over "foo"');
-    await page.mouse.move(box.x + metrics.padX + 10, box.y + metrics.padY + 0.5 * metrics.lh);
-    assert.equal(await page.getAttribute('#listing', 'title'), '');
+    // The word gives its reason on hover, and so does the cursor line.
+    const [, title] = marked.find(([word]) => word === 'foo');
+    assert.match(title, /^foo: ./);
+    await page.click('.cm-vex-copied >> text=foo');
+    assert.ok((await page.textContent('#cursor-info')).includes(title), 'the cursor line names the reason');
 
     assert.equal(vexdrawWhich(file, 600, 300).line, 0);
     await clickPixel(page, 600, 300);
@@ -347,8 +361,8 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     ];
     const got = await page.evaluate(async (list) => {
       const { isListing } = await import('./app.js');
-      const { textToBytes } = await import('./vex.js');
-      return list.map(([text]) => isListing(textToBytes(text)));
+      const { textToBytes } = await import('./bytes.js');
+      return Promise.all(list.map(([text]) => isListing(textToBytes(text))));
     }, cases);
     cases.forEach(([text, listing], i) => assert.equal(got[i], listing, JSON.stringify(text.trim())));
 
@@ -384,7 +398,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     });
   }
 
-  test('a text with a lone CR splits the editor\'s line, yet a click finds its line and saving keeps the CR', async () => {
+  test('a text with a lone CR keeps its line whole: a click finds the line and saving keeps the CR', async () => {
     const file = join(work, 'lone-cr.rip');
     // A text "ab" CR "cd", then a bar from 190,190 to 300,300.
     writeFileSync(file, Buffer.from('!|c0F|@0A0Kab\rcd|S010C|B5A5A8C8C\r\n', 'latin1'));
@@ -393,11 +407,11 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assert.ok(which.text.startsWith('RIP.BAR'), which.text);
     const page = await newPage();
     await afterDraw(page, () => page.setInputFiles('#file-input', file));
-    assert.equal(await listingText(page), listed.toString('latin1').replace(/\r\n?/g, '\n'));
+    assert.equal(await listingText(page), listed.toString('latin1').replace(/\r\n/g, '\n'));
     await assertPictureIs(page, vexdrawPng(file), 'lone-cr.rip');
     await clickPixel(page, 250, 250);
     assert.equal(await selectedText(page), which.text);
-    assert.equal(await markedLineNumber(page), which.line + 1, 'the editor has one line more before it');
+    assert.equal(await markedLineNumber(page), which.line, 'the lone CR stays inside its line');
     assert.ok((await save(page, 'save-listing')).bytes.equals(listed));
 
     // The same in a listing: its words and lines keep their places too.
@@ -408,14 +422,13 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     await assertPictureIs(page, vexdrawPng(lst), 'lone-cr.lst');
     await clickPixel(page, 250, 250);
     assert.equal(await selectedText(page), 'RIP.BAR (190,190,300,300)');
-    assert.equal(await markedLineNumber(page), 5);
+    assert.equal(await markedLineNumber(page), 4);
     // vexpack ends the text at the CR, so "cd" is a loose word as well as "foo".
-    const markedAt = await page.$$eval('#backdrop-lines mark', (marks) => marks.map((mark) => {
-      const row = [...mark.parentElement.parentElement.children].indexOf(mark.parentElement);
-      const line = Number(document.getElementById('gutter-lines').children[row].textContent);
-      return { word: mark.textContent, line, before: mark.previousSibling?.textContent || '' };
+    const markedAt = await page.$$eval('.cm-vex-copied', (marks) => marks.map((mark) => {
+      const view = window.__vex.view();
+      return { word: mark.textContent, line: view.state.doc.lineAt(view.posAtDOM(mark)).number };
     }));
-    assert.deepEqual(markedAt, [{ word: 'cd', line: 2, before: '' }, { word: 'foo', line: 3, before: '' }]);
+    assert.deepEqual(markedAt, [{ word: 'cd', line: 1 }, { word: 'foo', line: 2 }]);
     assert.ok((await save(page, 'save-listing')).bytes.equals(Buffer.from(text, 'latin1')));
     assertNoPageErrors(page);
   });
@@ -431,7 +444,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
           [...(el.labels || [])].map((l) => l.textContent).join(' ') ||
           (el.tagName === 'BUTTON' ? el.textContent : '') || el.title || '').trim();
       };
-      return [...document.querySelectorAll('button, input, select, textarea, [tabindex]')]
+      return [...document.querySelectorAll('button, input, select, textarea, [contenteditable], [tabindex]:not([tabindex="-1"])')]
         .filter((el) => !nameOf(el)).map((el) => el.outerHTML.slice(0, 80));
     });
     assert.deepEqual(unnamed, []);
@@ -447,5 +460,235 @@ describe('the vexdraw page', { skip: skip || false }, () => {
       assert.ok(reached.has(id), `Tab never reaches #${id}`);
     }
     assertNoPageErrors(page);
+  });
+  // --- the editor -------------------------------------------------------------------
+
+  async function openFixture(page, name) {
+    const file = new URL(name, fixtures).pathname;
+    await afterDraw(page, () => page.setInputFiles('#file-input', file));
+    return file;
+  }
+  // The marks of a CSS class in the editor as [text, title, line] rows.
+  function marksOf(page, cls) {
+    return page.$$eval(`.${cls}`, (marks) => marks.map((mark) => {
+      const view = window.__vex.view();
+      return [mark.textContent, mark.title, view.state.doc.lineAt(view.posAtDOM(mark)).number];
+    }));
+  }
+
+  test('the listing is coloured by kind of token, and bytes from 0x80 are shown in code page 437', async () => {
+    const page = await newPage();
+    await openFixture(page, 'tokens.lst');
+    const texts = async (cls) => (await marksOf(page, cls)).map(([text, , line]) => `${line}:${text}`);
+    const keywords = await texts('cm-vex-keyword');
+    assert.deepEqual(keywords.slice(0, 5),
+      ['1:RIP.RESET.WINDOWS', '2:RIP.TEXT.WINDOW', '3:RIP.COLOR', '4:RIP.TEXTXY', '5:RIP.RAW']);
+    assert.ok(keywords.includes('10:RIP.HOME'));
+    assert.deepEqual((await texts('cm-vex-number')).slice(0, 7), ['2:0', '2:0', '2:79', '2:42', '3:14', '4:20', '4:30']);
+    assert.deepEqual(await texts('cm-vex-char'), ['2:1', '2:0'], 'RIP.TEXT.WINDOW\'s last two fields are characters');
+    assert.deepEqual(await texts('cm-vex-text'), ['4:Café ░▒▓ ╔═╗']);
+    // A RIP.RAW line is text throughout, its escapes told apart.
+    assert.deepEqual(await texts('cm-vex-raw'), ['5:RIP.RAW \\e[1;33m██ Hi\\r\\n']);
+    assert.deepEqual(await texts('cm-vex-escape'), ['5:\\e', '5:\\r', '5:\\n']);
+    // The word vexpack copies as it stands is marked, with its reason.
+    const copied = await marksOf(page, 'cm-vex-copied');
+    assert.ok(copied.some(([text, title, line]) => text === 'oops' && line === 10 && /^oops: ./.test(title)),
+      JSON.stringify(copied));
+    // Nothing else of the line is coloured as a token.
+    assert.equal(await page.$$eval('.cm-vex-keyword', (m) => m.filter((e) => e.textContent === 'oops').length), 0);
+    assertNoPageErrors(page);
+  });
+
+  test('a line whose parameters do not fit its command is marked with the reason, and packs as vexpack packs it', async () => {
+    const page = await newPage();
+    const file = await openFixture(page, 'tokens.lst');
+    const wrong = (await marksOf(page, 'cm-vex-wrong')).map(([, title, line]) => [line, title]);
+    const cases = [
+      [6, /too few parameters: RIP\.BAR takes 4 parameters \(x1, y1, x2, y2\); this line has 3/],
+      [7, /too many parameters: RIP\.LINE takes 4 parameters .*; this line has 5/],
+      [8, /1296 is out of 0\.\.1295/],
+      [9, /too few parameters: .*count of 3 wants 6 numbers, this line has 5/],
+    ];
+    assert.deepEqual(wrong.map(([line]) => line), cases.map(([line]) => line), JSON.stringify(wrong));
+    cases.forEach(([line, reason], i) => assert.match(wrong[i][1], reason, `line ${line}`));
+    // The reason is also given on the cursor's line.
+    await caretToLine(page, 7);
+    assert.match(await page.textContent('#cursor-info'), /too many parameters/);
+    const rip = await save(page, 'save-rip');
+    assert.ok(rip.bytes.equals(vexpack(file)), 'the saved .RIP is vexpack\'s output');
+    assertNoPageErrors(page);
+  });
+
+  test('code page 437 text is kept byte for byte, and a typed character writes its byte', async () => {
+    const page = await newPage();
+    const file = await openFixture(page, 'tokens.lst');
+    const bytes = readFileSync(file);
+    assert.ok((await editorText(page)).includes('RIP.TEXTXY (20,30),Café ░▒▓ ╔═╗'));
+    assert.ok((await save(page, 'save-listing')).bytes.equals(bytes), 'the listing saved unedited');
+    await assertPictureIs(page, vexdrawPng(file), 'tokens.lst');
+
+    // Typing é and ▓ at the end of the text writes 0x82 and 0xB2.
+    await caretToLine(page, 4);
+    await page.keyboard.press('End');
+    await afterDraw(page, () => page.keyboard.type('é▓'));
+    const want = Buffer.from(bytes.toString('latin1').replace('\xbb\r\n', '\xbb\x82\xb2\r\n'), 'latin1');
+    assert.ok((await save(page, 'save-listing')).bytes.equals(want), 'the listing saved after typing');
+    const edited = join(work, 'tokens-typed.lst');
+    writeFileSync(edited, want);
+    assert.ok((await save(page, 'save-rip')).bytes.equals(vexpack(edited)), 'the .RIP after typing');
+    await assertPictureIs(page, vexdrawPng(edited), 'the typed text');
+    assertNoPageErrors(page);
+  });
+
+  test('keywords are completed, and a command\'s parameter names are shown while its parameters are typed', async () => {
+    const page = await newPage();
+    await openSample(page, 'logo.lst');
+    await page.focus('#listing');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('RIP.BEZ');
+    const option = page.locator('.cm-tooltip-autocomplete li', { hasText: 'RIP.BEZIER' });
+    await option.waitFor();
+    assert.match(await option.textContent(), /RIP\.BEZIER\s*\(x1, y1, x2, y2, x3, y3, x4, y4, n\)/);
+    // The editor takes Enter as a new line for a moment after the list opens
+    // (so that a fast typist's Enter is not taken for a choice).
+    await page.waitForTimeout(150);
+    await page.keyboard.press('Enter');
+    const lastLine = async () => (await editorText(page)).split('\n').pop();
+    assert.equal(await lastLine(), 'RIP.BEZIER (');
+    const hint = page.locator('.cm-vex-hint');
+    assert.equal(await hint.locator('b').textContent(), 'x1');
+    await page.keyboard.type('140,262,');
+    assert.equal(await hint.locator('b').textContent(), 'x2');
+    assert.match(await hint.textContent(), /^RIP\.BEZIER \(x1, y1, x2, y2, x3, y3, x4, y4, n\)$/);
+    await afterDraw(page, () => page.keyboard.type('250,290,390,236,500,300,24)'));
+    assert.equal(await hint.count(), 0, 'no hint after the closing parenthesis');
+    assert.equal(await lastLine(), 'RIP.BEZIER (140,262,250,290,390,236,500,300,24)');
+    assertNoPageErrors(page);
+  });
+
+  test('one undo history holds typing, a move and the opened file\'s first state', async () => {
+    const page = await newPage();
+    await openSample(page, 'logo.lst');
+    const opened = await listingText(page);
+    const lines = opened.split('\n');
+    const colour = lines.indexOf('RIP.COLOR (12)') + 1;
+    await caretToLine(page, colour);
+    await page.keyboard.press('End');
+    await afterDraw(page, async () => {
+      for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
+      await page.keyboard.type('10)');
+    });
+    const typed = await listingText(page);
+    assert.ok(typed.includes('RIP.COLOR (10)'));
+    await page.keyboard.press('Shift+ArrowDown');
+    await afterDraw(page, () => page.keyboard.press('Alt+ArrowRight'));
+    const moved = await listingText(page);
+    assert.ok(moved.includes('RIP.TRANSLATE (1,0)\nRIP.COLOR (10)\nRIP.BEZIER'), moved);
+
+    const steps = [
+      ['Control+z', typed, 'undo the move'],
+      ['Control+z', opened, 'undo the typing'],
+      ['Control+z', opened, 'nothing before the opened file'],
+      ['Control+Shift+z', typed, 'redo the typing'],
+      ['Control+y', moved, 'redo the move'],
+    ];
+    for (const [key, want, what] of steps) {
+      await page.keyboard.press(key);
+      await page.waitForFunction(() => !window.__vexBusy);
+      assert.equal(await listingText(page), want, what);
+    }
+    await assertPictureIs(page, vexdrawPng(writeListing('logo-redone.lst', moved)), 'the picture after redo');
+    assertNoPageErrors(page);
+  });
+
+  test('find and replace changes the listing and the picture follows; go to line moves the cursor', async () => {
+    const page = await newPage();
+    await openSample(page, 'logo.lst');
+    const before = await listingText(page);
+    await page.focus('#listing');
+    await page.keyboard.press('Control+h');
+    await page.fill('.cm-search input[name=search]', 'RIP.COLOR (15)');
+    await page.fill('.cm-search input[name=replace]', 'RIP.COLOR (9)');
+    await afterDraw(page, () => page.click('.cm-search button[name=replaceAll]'));
+    const after = await listingText(page);
+    assert.equal(after, before.replaceAll('RIP.COLOR (15)', 'RIP.COLOR (9)'));
+    assert.notEqual(after, before);
+    await assertPictureIs(page, vexdrawPng(writeListing('logo-replaced.lst', after)), 'after replace all');
+
+    await page.focus('#listing');
+    await page.keyboard.press('Control+g');
+    await page.keyboard.type('15');
+    await page.keyboard.press('Enter');
+    assert.match(await page.textContent('#cursor-info'), /^Line 15, /);
+    assertNoPageErrors(page);
+  });
+
+  test('at 1024 px the picture stands beside the listing, fitted to its pane, and the pointer names its pixel', async () => {
+    const page = await openPage(browser, server.url, { viewport: { width: 1024, height: 768 } });
+    pages.push(page);
+    await openSample(page, 'logo.rip');
+    const editor = await page.locator('#editor').boundingBox();
+    const picture = await page.locator('#picture').boundingBox();
+    assert.ok(picture.x >= editor.x + editor.width, `the picture (x ${picture.x}) is right of the listing`);
+    assert.ok(picture.x + picture.width <= 1024 && picture.y + picture.height <= 768, 'the picture is in view');
+    assert.ok(picture.y < editor.y + editor.height, 'the picture is level with the listing');
+    const scroll = await page.locator('.picture-scroll').boundingBox();
+    assert.ok(picture.width > scroll.width - 20, `fit fills the pane (${picture.width} of ${scroll.width})`);
+    assert.ok(Math.abs(picture.height / picture.width - 0.75) < 0.01, 'in the shape of the monitor');
+
+    const star = vexdrawWhich(join(pageDir, 'samples/logo.rip'), 495, 85);
+    const { px, py } = await pixelCentre(page, 495, 85);
+    await page.mouse.move(px, py);
+    const info = await page.textContent('#pixel-info');
+    assert.match(info, new RegExp(`^\\d+,\\d+: line ${star.line}, RIP\\.FILLED\\.POLYGON`));
+    assertNoPageErrors(page);
+  });
+
+  test('opening another file or leaving with unsaved changes asks first; the sample menu shows what is open', async () => {
+    const page = await newPage();
+    await openSample(page, 'logo.lst');
+    assert.equal(await page.inputValue('#sample-select'), 'logo.lst');
+    // Unedited: no question.
+    const asked = [];
+    let leaving;
+    const leaveAsked = new Promise((resolve) => { leaving = resolve; });
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.type());
+      if (dialog.type() === 'beforeunload') leaving();
+      if (asked.length === 1) dialog.dismiss(); else dialog.accept();
+    });
+    await openSample(page, 'menu.lst');
+    assert.deepEqual(asked, []);
+    await page.focus('#listing');
+    await afterDraw(page, () => page.keyboard.type('RIP.HOME\n'));
+    const edited = await listingText(page);
+
+    // Dismissed: the edited listing stays open, and the menu still names it.
+    await page.selectOption('#sample-select', 'logo.lst');
+    await page.click('#sample-open');
+    await page.waitForFunction(() => /Kept/.test(document.getElementById('status').textContent));
+    assert.deepEqual(asked, ['confirm']);
+    assert.equal(await listingText(page), edited);
+    assert.equal(await page.textContent('#file-name'), 'menu.lst');
+    assert.equal(await page.inputValue('#sample-select'), 'menu.lst');
+
+    // A file of one's own is named in the menu once open (accepting the question).
+    await openFixture(page, 'loose-words.lst');
+    assert.deepEqual(asked, ['confirm', 'confirm']);
+    assert.match(await page.$eval('#sample-select', (s) => s.selectedOptions[0].textContent), /loose-words\.lst/);
+
+    // Once saved, a change is no longer unsaved: no question.
+    await page.focus('#listing');
+    await afterDraw(page, () => page.keyboard.type('RIP.HOME\n'));
+    await save(page, 'save-listing');
+    await openSample(page, 'logo.lst');
+    assert.deepEqual(asked, ['confirm', 'confirm']);
+
+    // Leaving with unsaved changes asks.
+    await page.focus('#listing');
+    await afterDraw(page, () => page.keyboard.type('RIP.HOME\n'));
+    await page.close({ runBeforeUnload: true });
+    await Promise.race([leaveAsked, new Promise((resolve) => { setTimeout(resolve, 5000); })]);
+    assert.deepEqual(asked, ['confirm', 'confirm', 'beforeunload']);
   });
 });
