@@ -424,11 +424,13 @@ async function pumpDraws() {
   const since = state.editStartedAt || performance.now();
   state.editStartedAt = 0;
   // What each part costs, from the key press: the editor's own work until the
-  // listing goes to the worker, the worker's packing and drawing with the
-  // transfers, and putting the picture, the marks and the outline on the page.
-  const parts = { sent: 0, back: 0, shown: 0, worker: 0 };
+  // listing goes to the module, the module's packing and drawing (with the
+  // worker's transfers when it draws there), and putting the picture, the
+  // marks and the outline on the page.
+  const parts = { sent: 0, back: 0, shown: 0, worker: 0, here: false };
   const asOpened = !edited();
-  if (!asOpened && drawsHere()) {
+  // A file just opened is drawn in the worker: how long it takes is not known yet.
+  if (drawsHere() && (!asOpened || state.drawing)) {
     drawHere(since, parts);
     return;
   }
@@ -462,7 +464,8 @@ function drawHere(since, parts) {
   queueMicrotask(() => {
     const started = performance.now();
     try {
-      const drawing = here.drawListing(docBytes(doc()));
+      const drawing = edited() ? here.drawListing(docBytes(doc())) : here.drawRip(state.opened.bytes);
+      parts.here = true;
       parts.sent = started - since;
       parts.worker = hereMs = performance.now() - started;
       parts.back = performance.now() - since;
