@@ -173,6 +173,7 @@ const state = {
   markedLine: 0,      // line (1-based) marked by a click on the picture
   cursorLine: 0,
   notesByLine: new Map(),
+  notesKey: null,     // the copied words shown, as JSON: null when the editor has none yet
   drawWanted: false,
   drawing_: false,
   editStartedAt: 0,
@@ -337,6 +338,7 @@ async function open(name, bytes, { ask: askFirst = true } = {}) {
   state.savedDoc = doc();
   state.markedLine = 0;
   state.drawing = null;
+  state.notesKey = null;
   ui.fileName.textContent = name;
   document.title = `${name} — vexdraw — RIPscrip screen editor`;
   showOpenInMenu(name);
@@ -605,6 +607,11 @@ function showPixelInfo(x, y) {
 // --- the copied words ---------------------------------------------------------------
 
 function setNotes(notes) {
+  // Most keys leave the copied words as they were: then the editor and the
+  // list keep theirs, and the key's frame has no second editor update to lay out.
+  const key = JSON.stringify(notes);
+  if (key === state.notesKey) return;
+  state.notesKey = key;
   const byLine = new Map();
   for (const note of notes) {
     if (!byLine.has(note.line)) byLine.set(note.line, []);

@@ -234,15 +234,17 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const page = await newPage();
     const file = new URL('loose-words.lst', fixtures).pathname;
     const bytes = readFileSync(file);
-    await afterDraw(page, () => page.evaluate((data) => {
+    const drop = () => afterDraw(page, () => page.evaluate((data) => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([Uint8Array.from(data)], 'loose-words.lst'));
       window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, [...bytes]));
+    const markedWords = () => page.$$eval('.cm-vex-copied', (marks) => marks.map((m) => [m.textContent, m.title]));
+    await drop();
     assert.equal(await listingText(page), bytes.toString('latin1'));
     await assertPictureIs(page, vexdrawPng(file), 'loose-words.lst');
 
-    const marked = await page.$$eval('.cm-vex-copied', (marks) => marks.map((m) => [m.textContent, m.title]));
+    const marked = await markedWords();
     assert.ok(marked.some(([word]) => word === 'foo'), `marked words: ${marked}`);
     const listed = await page.textContent('#notes-list');
     assert.match(listed, /foo/);
@@ -262,6 +264,11 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const listing = await save(page, 'save-listing');
     assert.ok(listing.bytes.equals(Buffer.from(bytes.toString('latin1').replace(/\n/g, '\r\n'), 'latin1')),
       'the saved listing has CR LF line ends');
+
+    // Opened again, the editor starts anew and its words are marked again,
+    // though the drawing's words are the same as before.
+    await drop();
+    assert.deepEqual(await markedWords(), marked);
     assertNoPageErrors(page);
   });
 
