@@ -79,14 +79,19 @@ const drawsHere = () => here && hereMs <= HERE_MS && doc().length <= HERE_BYTES 
 // WebAssembly starts out compiled for a quick start and runs the drawing
 // about half as fast until its hot code is compiled again: a few drawings of
 // the opened listing while the page is idle get it there before the first key.
+// The worker's first drawing of a file is no guide (its code is cold too), so
+// they go on while each stays under a long task's 50 ms; the last one's time
+// decides where the keys are drawn.
 function warmHere(left = WARM_DRAWS) {
-  if (!left || !state.opened || edited() || !drawsHere()) return;
+  const wanted = () => here && state.opened && !edited() && doc().length <= HERE_BYTES &&
+    window.__vexDrawHere !== false;
+  if (!left || !wanted()) return;
   requestIdleCallback(() => {
-    if (!state.opened || edited() || !drawsHere()) return;
+    if (!wanted()) return;
     const started = performance.now();
     here.drawListing(docBytes(doc()));
     hereMs = performance.now() - started;
-    warmHere(left - 1);
+    if (hereMs < 50) warmHere(left - 1);
   }, { timeout: 1000 });
 }
 
