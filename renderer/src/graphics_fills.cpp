@@ -220,7 +220,14 @@ void fillInsideOf(Canvas& canvas, const Brush& brush, Rect area, std::uint32_t l
   };
   std::vector<Run> runs;
   for (int y = area.top; y <= area.bottom; ++y) {
+    // Only a pixel of the border's colour can be inside: the others are
+    // skipped a row at a time, as most of the area is not the letters.
+    const Colour* pixels = canvas.row(y);
     for (int x = area.left; x <= area.right; ++x) {
+      const void* next =
+          std::memchr(pixels + x, border, static_cast<std::size_t>(area.right - x + 1));
+      if (next == nullptr) break;
+      x = static_cast<int>(static_cast<const Colour*>(next) - pixels);
       const auto inside = [&](int at) {
         return drawn(at, y) && drawn(at - 1, y) && drawn(at + 1, y) && drawn(at, y - 1) &&
                drawn(at, y + 1);

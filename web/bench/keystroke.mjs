@@ -1,6 +1,8 @@
 // How the page answers typing, for a typical screen of the corpus
 // (set1_STPATS95) and its largest (set1_FINISHLN): from the keydown's time
-// stamp to the end of the frame that shows the new picture. Then how it
+// stamp to the end of the frame that shows the new picture, as the page
+// draws (on its own thread while that is quick), and, for comparison, with
+// every drawing sent to the worker. Then how it
 // answers input while it opens 5 MB of random bytes, and the page's weight.
 // Run after `cmake --workflow --preset web`:
 //
@@ -60,6 +62,7 @@ async function time(page) {
   const latency = [];
   const compute = [];
   const parts = { sent: [], back: [], shown: [], worker: [] };
+  let here = 0;
   for (let i = 0; i < runs + 2; i++) {
     const waiter = page.evaluate(() => new Promise((done) => {
       document.addEventListener('vex-drawn', (e) => done(e.detail), { once: true });
@@ -71,8 +74,9 @@ async function time(page) {
     latency.push(detail.ms);
     compute.push(detail.computeMs);
     for (const part of Object.keys(parts)) parts[part].push(detail[part]);
+    here += detail.here ? 1 : 0;
   }
-  return { latency, compute, parts };
+  return { latency, compute, parts, here };
 }
 
 async function openAndWait(page, file) {
@@ -95,22 +99,33 @@ try {
         console.log(`\n${name}: not in the corpus, skipped`);
         continue;
       }
-      const page = await openPage(browser, server.url);
-      await openAndWait(page, screen);
-      const lines = await page.evaluate(() => window.__vex.view().state.doc.lines);
-      console.log(`\nscreen: ${name} (${statSync(screen).size} bytes, ${lines} listing lines)`);
-      const { latency, compute, parts } = await time(page);
-      console.log(`  keystroke to the painted picture, ${runs} runs: ${stats(latency)}`);
-      console.log(`  medians from the keydown: listing sent to the worker ${median(parts.sent).toFixed(1)} ms, ` +
-        `drawing back ${median(parts.back).toFixed(1)} ms, on the canvas with marks and outline ` +
-        `${median(parts.shown).toFixed(1)} ms, frame painted ${median(latency).toFixed(1)} ms`);
-      console.log(`  the worker's part: median ${median(compute).toFixed(1)} ms, of which the module's packing and ` +
-        `drawing with the picture taken out ${median(parts.worker).toFixed(1)} ms`);
+      let lines = 0;
+      let latency = [];
+      for (const [way, drawsHere] of [['as the page draws', true], ['all in the worker', false]]) {
+        const page = await openPage(browser, server.url);
+        await openAndWait(page, screen);
+        await page.evaluate((yes) => { window.__vexDrawHere = yes; }, drawsHere);
+        // The module on the page's thread is warmed after the open; the keys wait for it.
+        await page.waitForFunction((yes) => window.__vex.drawsHere() === yes, drawsHere, { timeout: 10000 })
+          .catch(() => {});
+        lines = await page.evaluate(() => window.__vex.view().state.doc.lines);
+        if (drawsHere) console.log(`\nscreen: ${name} (${statSync(screen).size} bytes, ${lines} listing lines)`);
+        const timed = await time(page);
+        console.log(`  ${way}: keystroke to the painted picture, ${runs} runs: ${stats(timed.latency)}, ` +
+          `${timed.here} of them drawn on the page's thread`);
+        const { parts } = timed;
+        console.log(`    medians from the keydown: listing handed to the module ${median(parts.sent).toFixed(1)} ms, ` +
+          `drawing back ${median(parts.back).toFixed(1)} ms, on the canvas with marks and outline ` +
+          `${median(parts.shown).toFixed(1)} ms, frame painted ${median(timed.latency).toFixed(1)} ms`);
+        console.log(`    the module's packing and drawing with the picture taken out: median ` +
+          `${median(parts.worker).toFixed(1)} ms; from hand-over to drawing back ${median(timed.compute).toFixed(1)} ms`);
+        if (page.vexErrors.length) console.log(`    errors on the page: ${page.vexErrors.join('; ')}`);
+        await page.context().close();
+        if (drawsHere) latency = timed.latency;
+      }
       const met = median(latency) <= goal;
       failed ||= !met;
-      console.log(`  goal: at most ${goal} ms: ${met ? 'met' : 'NOT met'}`);
-      if (page.vexErrors.length) console.log(`  errors on the page: ${page.vexErrors.join('; ')}`);
-      await page.context().close();
+      console.log(`  goal: at most ${goal} ms as the page draws: ${met ? 'met' : 'NOT met'}`);
     }
   }
 

@@ -13,7 +13,7 @@ import {
   highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
-import { bytesToCp437, bytesToText, cp437ToBytes, textToBytes } from './bytes.js';
+import { bytesToCp437, bytesToText, cp437Into, cp437ToBytes, textToBytes } from './bytes.js';
 import { indexedPng } from './png.js';
 import { listingLanguage, listingSupport, setCopiedWords } from './editor/listing.js';
 
@@ -49,6 +49,50 @@ function ask(message, onProgress, transfer = []) {
 // A file is a listing when vexdraw would take it for one.
 export function isListing(bytes) {
   return ask({ op: 'isListing', bytes });
+}
+
+// The same module on the page's own thread, for an edited listing that draws
+// quickly: drawn straight after the key's edit, its picture goes into the
+// frame that shows the key, with no trip to the worker and back (that trip
+// alone cost ~10 ms a key, and often a frame more). A listing that draws
+// slower than HERE_MS, or is longer than HERE_BYTES, goes to the worker, so
+// that a key never holds the page up for long.
+const HERE_MS = 25;
+const HERE_BYTES = 1 << 20;
+const WARM_DRAWS = 8;
+let here = null;      // the module, once loaded
+let hereMs = 0;       // what the last drawing took, here or in the worker
+function loadHere() {
+  // Left out of the bundle: it is the worker's own file, so fetched once.
+  import('./vex.js')
+    .then(({ loadVex }) => loadVex())
+    .then((vex) => {
+      here = vex;
+      warmHere();
+    })
+    .catch(() => {}); // the worker draws everything then
+}
+// window.__vexDrawHere = false sends every drawing to the worker (the tests and
+// the benchmark compare the two ways).
+const drawsHere = () => here && hereMs <= HERE_MS && doc().length <= HERE_BYTES && window.__vexDrawHere !== false;
+
+// WebAssembly starts out compiled for a quick start and runs the drawing
+// about half as fast until its hot code is compiled again: a few drawings of
+// the opened listing while the page is idle get it there before the first key.
+// The worker's first drawing of a file is no guide (its code is cold too), so
+// they go on while each stays under a long task's 50 ms; the last one's time
+// decides where the keys are drawn.
+function warmHere(left = WARM_DRAWS) {
+  const wanted = () => here && state.opened && !edited() && doc().length <= HERE_BYTES &&
+    window.__vexDrawHere !== false;
+  if (!left || !wanted()) return;
+  requestIdleCallback(() => {
+    if (!wanted()) return;
+    const started = performance.now();
+    here.drawListing(docBytes(doc()));
+    hereMs = performance.now() - started;
+    if (hereMs < 50) warmHere(left - 1);
+  }, { timeout: 1000 });
 }
 
 // ---------------------------------------------------------------------------
@@ -134,6 +178,7 @@ const state = {
   markedLine: 0,      // line (1-based) marked by a click on the picture
   cursorLine: 0,
   notesByLine: new Map(),
+  notesKey: null,     // the copied words shown, as JSON: null when the editor has none yet
   drawWanted: false,
   drawing_: false,
   editStartedAt: 0,
@@ -236,12 +281,28 @@ function unsaved() {
   return Boolean(state.opened) && doc() !== state.savedDoc && !doc().eq(state.savedDoc);
 }
 
+// The editor's text as a listing's bytes, its lines ended with CR LF: written
+// straight from the editor's pieces, as a keystroke waits for it.
+function docBytes(text) {
+  const bytes = new Uint8Array(text.length + text.lines - 1);
+  let at = 0;
+  for (const piece = text.iter(); !piece.next().done;) {
+    if (piece.lineBreak) {
+      bytes[at++] = 13;
+      bytes[at++] = 10;
+    } else {
+      at = cp437Into(piece.value, bytes, at);
+    }
+  }
+  return bytes;
+}
+
 // The listing's bytes as vexpack should read them: as opened while unedited
 // (a screen's listing stays in the worker), else the editor's text with CR LF
 // line ends.
 async function listingBytes() {
   if (!edited()) return state.opened.isListing ? state.opened.bytes : ask({ op: 'openedListing' });
-  return cp437ToBytes(doc().toString().replace(/\n/g, '\r\n'));
+  return docBytes(doc());
 }
 
 // --- opening -------------------------------------------------------------------------
@@ -282,6 +343,7 @@ async function open(name, bytes, { ask: askFirst = true } = {}) {
   state.savedDoc = doc();
   state.markedLine = 0;
   state.drawing = null;
+  state.notesKey = null;
   ui.fileName.textContent = name;
   document.title = `${name} — vexdraw — RIPscrip screen editor`;
   showOpenInMenu(name);
@@ -369,33 +431,71 @@ async function pumpDraws() {
   const since = state.editStartedAt || performance.now();
   state.editStartedAt = 0;
   // What each part costs, from the key press: the editor's own work until the
-  // listing goes to the worker, the worker's packing and drawing with the
-  // transfers, and putting the picture, the marks and the outline on the page.
-  const parts = { sent: 0, back: 0, shown: 0, worker: 0 };
+  // listing goes to the module, the module's packing and drawing (with the
+  // worker's transfers when it draws there), and putting the picture, the
+  // marks and the outline on the page.
+  const parts = { sent: 0, back: 0, shown: 0, worker: 0, here: false };
   const asOpened = !edited();
+  // A file just opened is drawn in the worker: how long it takes is not known yet.
+  if (drawsHere() && (!asOpened || state.drawing)) {
+    drawHere(since, parts);
+    return;
+  }
   const message = asOpened
     ? { op: 'draw', kind: 'file', bytes: state.opened.bytes }
-    : { op: 'draw', kind: 'listing', bytes: cp437ToBytes(doc().toString().replace(/\n/g, '\r\n')) };
+    : { op: 'draw', kind: 'listing', bytes: docBytes(doc()) };
   parts.sent = performance.now() - since;
   const opened = state.opened;
   try {
     const drawing = await ask(message, null, asOpened ? [] : [message.bytes.buffer]);
     parts.back = performance.now() - since;
     parts.worker = drawing.workerMs;
+    // The worker's time tells what a drawing here would cost.
+    hereMs = drawing.workerMs;
     // A file opened meanwhile has its own drawing on the way: this one is of no use.
     if (state.opened !== opened) throw new Error('superseded');
-    state.drawing = drawing;
-    const ctx = ui.picture.getContext('2d');
-    ctx.putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
-    setNotes(drawing.notes || []);
-    drawOverlay();
-    if (state.pointer) showPixelInfo(state.pointer.x, state.pointer.y);
+    showDrawing(drawing);
     parts.shown = performance.now() - since;
+    if (asOpened) warmHere();
   } catch (err) {
     // The picture before stays; the listing is not refused.
     if (state.opened === opened) say(`Could not draw the listing: ${err.message || err}`, true);
   }
   if (state.opened === opened) showProgress('');
+  drawDone(since, parts);
+}
+
+// Drawn on this thread, right after the edit that asked for it: the editor's
+// update is over by then, so the copied words can be dispatched to it.
+function drawHere(since, parts) {
+  queueMicrotask(() => {
+    const started = performance.now();
+    try {
+      const drawing = edited() ? here.drawListing(docBytes(doc())) : here.drawRip(state.opened.bytes);
+      parts.here = true;
+      parts.sent = started - since;
+      parts.worker = hereMs = performance.now() - started;
+      parts.back = performance.now() - since;
+      showDrawing(drawing);
+      parts.shown = performance.now() - since;
+    } catch (err) {
+      say(`Could not draw the listing: ${err.message || err}`, true);
+      hereMs = Infinity;
+    }
+    drawDone(since, parts);
+  });
+}
+
+function showDrawing(drawing) {
+  state.drawing = drawing;
+  const ctx = ui.picture.getContext('2d');
+  ctx.putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
+  setNotes(drawing.notes || []);
+  drawOverlay();
+  if (state.pointer) showPixelInfo(state.pointer.x, state.pointer.y);
+}
+
+function drawDone(since, parts) {
   const count = ++state.drawCount;
   state.drawing_ = false;
   pumpDraws();
@@ -512,6 +612,11 @@ function showPixelInfo(x, y) {
 // --- the copied words ---------------------------------------------------------------
 
 function setNotes(notes) {
+  // Most keys leave the copied words as they were: then the editor and the
+  // list keep theirs, and the key's frame has no second editor update to lay out.
+  const key = JSON.stringify(notes);
+  if (key === state.notesKey) return;
+  state.notesKey = key;
   const byLine = new Map();
   for (const note of notes) {
     if (!byLine.has(note.line)) byLine.set(note.line, []);
@@ -755,6 +860,7 @@ window.__vex = {
     return state.view.state.sliceDoc(from, to);
   },
   view: () => state.view,
+  drawsHere: () => Boolean(drawsHere()),
 };
 
 async function start() {
@@ -770,6 +876,7 @@ async function start() {
   }
   state.view = new EditorView({ state: newEditorState(''), parent: ui.editor });
   for (const c of controls) c.disabled = false;
+  loadHere();
   const first = await loadSamples();
   if (first) await openSample(first);
   else say('Ready. Open a RIPscrip screen or a listing.');

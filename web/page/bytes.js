@@ -51,9 +51,15 @@ export function bytesToCp437(bytes) {
 // that code page lacks '?'.
 export function cp437ToBytes(text) {
   const bytes = new Uint8Array(text.length);
-  for (let at = 0; at < text.length; at++) {
-    const code = text.charCodeAt(at);
-    bytes[at] = code < 0x80 ? code : (BYTE_OF_CHAR.get(code) ?? 0x3f);
-  }
+  cp437Into(text, bytes, 0);
   return bytes;
+}
+
+// Writes the bytes of `text` into `bytes` from `at`; returns where they end.
+export function cp437Into(text, bytes, at) {
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    bytes[at++] = code < 0x80 ? code : (BYTE_OF_CHAR.get(code) ?? 0x3f);
+  }
+  return at;
 }

@@ -127,45 +127,50 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assertNoPageErrors(page);
   });
 
-  test('changing RIP.COLOR (12) to (10) recolours what it drew and nothing else', async () => {
-    const page = await newPage();
-    await openSample(page, 'logo.rip');
-    const before = await canvasRgb(page);
-    const text = await listingText(page);
-    const lines = text.split('\n');
-    const line = lines.indexOf('RIP.COLOR (12)') + 1;
-    assert.ok(line > 0, 'logo.rip has no RIP.COLOR (12) line');
+  // An edit is drawn on the page's own thread while that is quick, else in the worker.
+  for (const [way, drawsHere] of [['on the page', true], ['in the worker', false]]) {
+    test(`changing RIP.COLOR (12) to (10) recolours what it drew and nothing else, drawn ${way}`, async () => {
+      const page = await newPage();
+      await openSample(page, 'logo.rip');
+      await page.evaluate((yes) => { window.__vexDrawHere = yes; }, drawsHere);
+      await page.waitForFunction((yes) => window.__vex.drawsHere() === yes, drawsHere);
+      const before = await canvasRgb(page);
+      const text = await listingText(page);
+      const lines = text.split('\n');
+      const line = lines.indexOf('RIP.COLOR (12)') + 1;
+      assert.ok(line > 0, 'logo.rip has no RIP.COLOR (12) line');
 
-    await caretToLine(page, line);
-    await page.keyboard.press('End');
-    await afterDraw(page, async () => {
-      for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
-      await page.keyboard.type('10)');
+      await caretToLine(page, line);
+      await page.keyboard.press('End');
+      await afterDraw(page, async () => {
+        for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
+        await page.keyboard.type('10)');
+      });
+      const editedText = await listingText(page);
+      lines[line - 1] = 'RIP.COLOR (10)';
+      assert.equal(editedText, lines.join('\n'));
+
+      const editedFile = writeListing('logo-green.lst', editedText);
+      const nativePng = vexdrawPng(editedFile);
+      await assertPictureIs(page, nativePng, 'the edited logo');
+      assertSamePicture((await save(page, 'save-png')).bytes, nativePng, 'the edited logo\'s PNG');
+
+      const palette = readIndexedPng(nativePng).palette;
+      const red = [...palette.subarray(12 * 3, 13 * 3)];
+      const green = [...palette.subarray(10 * 3, 11 * 3)];
+      const afterEdit = await canvasRgb(page);
+      const changed = differences(before, afterEdit);
+      assert.ok(changed.length > 100, `only ${changed.length} pixels changed`);
+      for (const [x, y] of changed) {
+        assert.deepEqual(rgbAt(before, x, y), red, `pixel ${x},${y} was not colour 12`);
+        assert.deepEqual(rgbAt(afterEdit, x, y), green, `pixel ${x},${y} is not colour 10 now`);
+      }
+
+      const rip = await save(page, 'save-rip');
+      assert.ok(rip.bytes.equals(vexpack(editedFile)), 'the saved .RIP is vexpack\'s output for the edited listing');
+      assertNoPageErrors(page);
     });
-    const editedText = await listingText(page);
-    lines[line - 1] = 'RIP.COLOR (10)';
-    assert.equal(editedText, lines.join('\n'));
-
-    const editedFile = writeListing('logo-green.lst', editedText);
-    const nativePng = vexdrawPng(editedFile);
-    await assertPictureIs(page, nativePng, 'the edited logo');
-    assertSamePicture((await save(page, 'save-png')).bytes, nativePng, 'the edited logo\'s PNG');
-
-    const palette = readIndexedPng(nativePng).palette;
-    const red = [...palette.subarray(12 * 3, 13 * 3)];
-    const green = [...palette.subarray(10 * 3, 11 * 3)];
-    const afterEdit = await canvasRgb(page);
-    const changed = differences(before, afterEdit);
-    assert.ok(changed.length > 100, `only ${changed.length} pixels changed`);
-    for (const [x, y] of changed) {
-      assert.deepEqual(rgbAt(before, x, y), red, `pixel ${x},${y} was not colour 12`);
-      assert.deepEqual(rgbAt(afterEdit, x, y), green, `pixel ${x},${y} is not colour 10 now`);
-    }
-
-    const rip = await save(page, 'save-rip');
-    assert.ok(rip.bytes.equals(vexpack(editedFile)), 'the saved .RIP is vexpack\'s output for the edited listing');
-    assertNoPageErrors(page);
-  });
+  }
 
   test('clicking a pixel marks the line that drew it', async () => {
     const page = await newPage();
@@ -229,15 +234,17 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const page = await newPage();
     const file = new URL('loose-words.lst', fixtures).pathname;
     const bytes = readFileSync(file);
-    await afterDraw(page, () => page.evaluate((data) => {
+    const drop = () => afterDraw(page, () => page.evaluate((data) => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([Uint8Array.from(data)], 'loose-words.lst'));
       window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, [...bytes]));
+    const markedWords = () => page.$$eval('.cm-vex-copied', (marks) => marks.map((m) => [m.textContent, m.title]));
+    await drop();
     assert.equal(await listingText(page), bytes.toString('latin1'));
     await assertPictureIs(page, vexdrawPng(file), 'loose-words.lst');
 
-    const marked = await page.$$eval('.cm-vex-copied', (marks) => marks.map((m) => [m.textContent, m.title]));
+    const marked = await markedWords();
     assert.ok(marked.some(([word]) => word === 'foo'), `marked words: ${marked}`);
     const listed = await page.textContent('#notes-list');
     assert.match(listed, /foo/);
@@ -257,6 +264,11 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const listing = await save(page, 'save-listing');
     assert.ok(listing.bytes.equals(Buffer.from(bytes.toString('latin1').replace(/\n/g, '\r\n'), 'latin1')),
       'the saved listing has CR LF line ends');
+
+    // Opened again, the editor starts anew and its words are marked again,
+    // though the drawing's words are the same as before.
+    await drop();
+    assert.deepEqual(await markedWords(), marked);
     assertNoPageErrors(page);
   });
 
