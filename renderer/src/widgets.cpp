@@ -82,8 +82,9 @@ constexpr std::array<ChiselInset, 9> kChiselInsets{{{11, 1, 1},
                                                     {299, 11, 8},
                                                     {INT_MAX, 13, 9}}};
 
-// The gap between a button's outermost edge and a label outside it.
-constexpr int kLabelGap = 4;
+// How far beyond the bevel a label outside the button starts; a recess does
+// not push it further out.
+constexpr int kLabelGap = 7;
 
 // "icon<>label<>host command": the part at `index`, empty when missing.
 std::string_view textPart(std::string_view text, int index) {
@@ -100,7 +101,7 @@ struct Button {
   // including, the second: a button from (10,10) to (20,15) has a face of 10x5
   // pixels. Corners in the wrong order are kept as they are.
   Rect face;
-  int outside = 0;  // how far bevel and recess reach beyond the face
+  int bevel = 0;  // how far the bevel reaches beyond the face
 
   Rect filled() const {  // the pixels the face covers
     return {std::min(face.left, face.right), std::min(face.top, face.bottom),
@@ -133,7 +134,7 @@ void drawLabel(Scene& scene, const ButtonStyle& style, const Button& button, std
   } else if (style.flags2 & button_flag2::kRightJustify) {
     at.x = face.right + 1 - size.x;
   }
-  const int reach = button.outside + kLabelGap;
+  const int reach = button.bevel + kLabelGap;
   switch (style.place) {
     case LabelPlace::above:
       at.y = face.top - reach - size.y;
@@ -236,11 +237,10 @@ void drawButton(Scene& scene, const Command& command) {
     ring(canvas, edge, style.bright, style.dark, style.corner);
     if (surroundsClip(canvas, edge)) break;
   }
-  button.outside = bevel;
+  button.bevel = bevel;
   if (style.flags & kRecessed) {
     ring(canvas, grown(face, bevel + 1), 0, 0, 0);
     ring(canvas, grown(face, bevel + 2), style.dark, style.bright, style.corner);
-    button.outside += 2;
   }
 
   if (picture != nullptr) {
