@@ -281,7 +281,8 @@ Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view t
   return layOut(nullptr, fonts, style, 0, {0, 0}, text);
 }
 
-std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style) {
+std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style,
+                                         std::string_view text) {
   const StrokeFont* font = fonts.stroke(style.font);
   if (font == nullptr) return std::nullopt;
   const StrokeScale scale = strokeScale(style.size);
@@ -289,7 +290,13 @@ std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& st
   // pixels strictly below it (14 for 24 at 3/5, 15 for 24 at 2/3).
   const int capitals =
       std::max(0, static_cast<int>(font->top) * scale.ratio.multiplier - 1) / scale.ratio.divisor;
-  return LabelRows{capitals, scale(font->top - font->bottom)};
+  // How far the label's own glyphs reach below the baseline.
+  float lowest = 0;
+  for (const char character : text.substr(0, kLongestText)) {
+    for (const StrokeFont::Move& move : font->strokes(static_cast<unsigned char>(character)))
+      lowest = std::min(lowest, move.y);
+  }
+  return LabelRows{capitals, scale(font->top - font->bottom), scale(-lowest)};
 }
 
 namespace {
