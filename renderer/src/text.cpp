@@ -281,6 +281,23 @@ Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view t
   return layOut(nullptr, fonts, style, 0, {0, 0}, text);
 }
 
+int bitmapLabelDescent(const Fonts& fonts, const FontStyle& style, std::string_view text) {
+  const BitmapFace& face = fonts.face8();
+  const auto lowestRow = [&face](unsigned char code) {
+    int lowest = -1;
+    for (int y = 0; y < face.height; ++y) {
+      if (face.row(code, y) != 0) lowest = y;
+    }
+    return lowest;
+  };
+  // The capitals stand on the baseline.
+  const int baseline = lowestRow('H');
+  int lowest = baseline;
+  for (const char character : text.substr(0, kLongestText))
+    lowest = std::max(lowest, lowestRow(static_cast<unsigned char>(character)));
+  return (lowest - baseline) * clampedSize(style.size);
+}
+
 std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style,
                                          std::string_view text) {
   const StrokeFont* font = fonts.stroke(style.font);

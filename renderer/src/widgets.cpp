@@ -121,14 +121,15 @@ void drawLabel(Scene& scene, const ButtonStyle& style, const Button& button, std
   // a stroke label has its baseline half its font's label height below the
   // middle, and on a recessed button is centred as if the face were a pixel
   // narrower and shorter, as the reference pictures show. Beside the button,
-  // the reach of the label's own glyphs below the baseline adds to that
-  // height, so a descender lowers the label.
+  // in either face, how far the label's own glyphs reach below the capitals'
+  // baseline adds to the height centred, so a descender lowers the label.
   const int width = face.right + 1 - face.left;
   const int height = face.bottom + 1 - face.top;
-  Point at{face.left + (width - size.x) / 2, face.top + (height - size.y) / 2 + 1};
+  const bool beside = style.place == LabelPlace::left || style.place == LabelPlace::right;
+  const int bitmapDescent = beside ? bitmapLabelDescent(fonts, font, label) : 0;
+  Point at{face.left + (width - size.x) / 2, face.top + (height - size.y + bitmapDescent) / 2 + 1};
   if (const auto rows = strokeLabelRows(fonts, font, label)) {
     const int inset = (style.flags & button_flag::kRecessed) != 0 ? 1 : 0;
-    const bool beside = style.place == LabelPlace::left || style.place == LabelPlace::right;
     const int descent = beside ? rows->descent : 0;
     at.x = face.left + (width - inset - size.x) / 2;
     at.y = face.top + (height - inset + rows->height + descent) / 2 - rows->baseline;

@@ -117,6 +117,35 @@ TEST(Widgets, LabelPlaces) {
   }
 }
 
+// Beside a button, a bitmap label is centred with its descenders counted:
+// on a face 9 rows high at (40,40) "pq", a row deeper than capitals, stands
+// at 40 + (9 - 8 + 1) / 2 + 1, a row below "AB"; on the face it does not.
+TEST(Widgets, BitmapLabelBesideAButtonCountsItsDescenders) {
+  const auto& resources = testResources();
+  ASSERT_EQ(draw::bitmapLabelDescent(resources.fonts, {}, "AB"), 0);
+  ASSERT_EQ(draw::bitmapLabelDescent(resources.fonts, {}, "pq"), 1);
+  struct BesideCase {
+    std::string_view place;
+    std::string_view label;
+    draw::Point at;
+  };
+  const std::vector<BesideCase> cases{
+      {"3", "AB", {67, 41}},
+      {"3", "pq", {67, 42}},
+      {"1", "pq", {17, 42}},
+      {"2", "pq", {42, 41}},
+  };
+  for (const BesideCase& example : cases) {
+    const std::string style = "RIP.BUTTON.STYLE (0,0," + std::string(example.place) +
+                              ",0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)";
+    const std::string button = "RIP.BUTTON (40,40,60,49,0,0,0)<>" + std::string(example.label);
+    const auto drawn = drawListing({style, button});
+    const auto expected = drawListing({style, "RIP.BUTTON (40,40,60,49,0,0,0)"});
+    drawLabelText(*expected, 14, example.at, example.label);
+    EXPECT_TRUE(sameCanvas(drawn->canvas, expected->canvas)) << example.place << example.label;
+  }
+}
+
 // The hot key's letter (found ignoring case) is drawn again in the underline
 // colour, and underlined one row below the label.
 TEST(Widgets, HotkeyHighlightAndUnderline) {

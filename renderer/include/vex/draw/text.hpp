@@ -93,6 +93,8 @@ struct LabelRows {
   int baseline;
   int descent;  // of the label's own glyphs
 };
+// How far a label in the bitmap face reaches below its capitals' baseline.
+int bitmapLabelDescent(const Fonts& fonts, const FontStyle& style, std::string_view text);
 std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style,
                                          std::string_view text);
 
