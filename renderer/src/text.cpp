@@ -281,7 +281,25 @@ Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view t
   return layOut(nullptr, fonts, style, 0, {0, 0}, text);
 }
 
-std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style) {
+int bitmapLabelDescent(const Fonts& fonts, const FontStyle& style, std::string_view text) {
+  const BitmapFace& face = fonts.face8();
+  const auto lowestRow = [&face](unsigned char code) {
+    int lowest = -1;
+    for (int y = 0; y < face.height; ++y) {
+      if (face.row(code, y) != 0) lowest = y;
+    }
+    return lowest;
+  };
+  // The capitals stand on the baseline.
+  const int baseline = lowestRow('H');
+  int lowest = baseline;
+  for (const char character : text.substr(0, kLongestText))
+    lowest = std::max(lowest, lowestRow(static_cast<unsigned char>(character)));
+  return (lowest - baseline) * clampedSize(style.size);
+}
+
+std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style,
+                                         std::string_view text) {
   const StrokeFont* font = fonts.stroke(style.font);
   if (font == nullptr) return std::nullopt;
   const StrokeScale scale = strokeScale(style.size);
@@ -289,7 +307,13 @@ std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& st
   // pixels strictly below it (14 for 24 at 3/5, 15 for 24 at 2/3).
   const int capitals =
       std::max(0, static_cast<int>(font->top) * scale.ratio.multiplier - 1) / scale.ratio.divisor;
-  return LabelRows{capitals, scale(font->top - font->bottom)};
+  // How far the label's own glyphs reach below the baseline.
+  float lowest = 0;
+  for (const char character : text.substr(0, kLongestText)) {
+    for (const StrokeFont::Move& move : font->strokes(static_cast<unsigned char>(character)))
+      lowest = std::min(lowest, move.y);
+  }
+  return LabelRows{capitals, scale(font->top - font->bottom), scale(-lowest)};
 }
 
 namespace {

@@ -82,8 +82,9 @@ constexpr std::array<ChiselInset, 9> kChiselInsets{{{11, 1, 1},
                                                     {299, 11, 8},
                                                     {INT_MAX, 13, 9}}};
 
-// The gap between a button's outermost edge and a label outside it.
-constexpr int kLabelGap = 4;
+// How far beyond the bevel a label outside the button starts; a recess does
+// not push it further out.
+constexpr int kLabelGap = 7;
 
 // "icon<>label<>host command": the part at `index`, empty when missing.
 std::string_view textPart(std::string_view text, int index) {
@@ -100,7 +101,7 @@ struct Button {
   // including, the second: a button from (10,10) to (20,15) has a face of 10x5
   // pixels. Corners in the wrong order are kept as they are.
   Rect face;
-  int outside = 0;  // how far bevel and recess reach beyond the face
+  int bevel = 0;  // how far the bevel reaches beyond the face
 
   Rect filled() const {  // the pixels the face covers
     return {std::min(face.left, face.right), std::min(face.top, face.bottom),
@@ -119,21 +120,26 @@ void drawLabel(Scene& scene, const ButtonStyle& style, const Button& button, std
   // A bitmap label stands one row below the exact middle, as clients do;
   // a stroke label has its baseline half its font's label height below the
   // middle, and on a recessed button is centred as if the face were a pixel
-  // narrower and shorter, as the reference pictures show.
+  // narrower and shorter, as the reference pictures show. Beside the button,
+  // in either face, how far the label's own glyphs reach below the capitals'
+  // baseline adds to the height centred, so a descender lowers the label.
   const int width = face.right + 1 - face.left;
   const int height = face.bottom + 1 - face.top;
-  Point at{face.left + (width - size.x) / 2, face.top + (height - size.y) / 2 + 1};
-  if (const auto rows = strokeLabelRows(fonts, font)) {
+  const bool beside = style.place == LabelPlace::left || style.place == LabelPlace::right;
+  const int bitmapDescent = beside ? bitmapLabelDescent(fonts, font, label) : 0;
+  Point at{face.left + (width - size.x) / 2, face.top + (height - size.y + bitmapDescent) / 2 + 1};
+  if (const auto rows = strokeLabelRows(fonts, font, label)) {
     const int inset = (style.flags & button_flag::kRecessed) != 0 ? 1 : 0;
+    const int descent = beside ? rows->descent : 0;
     at.x = face.left + (width - inset - size.x) / 2;
-    at.y = face.top + (height - inset + rows->height) / 2 - rows->baseline;
+    at.y = face.top + (height - inset + rows->height + descent) / 2 - rows->baseline;
   }
   if (style.flags2 & button_flag2::kLeftJustify) {
     at.x = face.left;
   } else if (style.flags2 & button_flag2::kRightJustify) {
     at.x = face.right + 1 - size.x;
   }
-  const int reach = button.outside + kLabelGap;
+  const int reach = button.bevel + kLabelGap;
   switch (style.place) {
     case LabelPlace::above:
       at.y = face.top - reach - size.y;
@@ -236,11 +242,10 @@ void drawButton(Scene& scene, const Command& command) {
     ring(canvas, edge, style.bright, style.dark, style.corner);
     if (surroundsClip(canvas, edge)) break;
   }
-  button.outside = bevel;
+  button.bevel = bevel;
   if (style.flags & kRecessed) {
     ring(canvas, grown(face, bevel + 1), 0, 0, 0);
     ring(canvas, grown(face, bevel + 2), style.dark, style.bright, style.corner);
-    button.outside += 2;
   }
 
   if (picture != nullptr) {

@@ -330,6 +330,45 @@ TEST(StrokeFonts, ButtonCentresAStrokeLabelsCapitals) {
   }
 }
 
+// A label beside a button is centred with the reach of its own glyphs below
+// the baseline added to the capitals' height, so a descender lowers it by half
+// its depth; a label on the face is not. 'J' here has a stem from 10 above the
+// baseline to 4 below; the face is 31x20 at (50,10), capitals centred as 9.
+TEST(StrokeFonts, LabelBesideAButtonCountsItsDescenders) {
+  const FontFolder folder;
+  folder.write("TRIP.CHR", chrFont(10, -8,
+                                   {{'J', 3, {{0, 10, 0}, {0, -4, 1}}},
+                                    {'L', 7, {{0, 10, 0}, {0, 0, 1}, {5, 0, 1}}}}));
+  const draw::Resources resources{draw::Fonts::load(
+                                      folder.path(), [](std::string_view) {}, kNoPackagedFonts),
+                                  "", [](std::string_view) {}};
+  struct BesideCase {
+    std::string_view what;
+    int place;
+    std::string_view label;
+    int top;  // the row the stem starts on, 10 above the baseline
+  };
+  const std::vector<BesideCase> cases{
+      {"right, no descender", 3, "L", 14},  // baseline 10 + (20 + 9) / 2
+      {"right, descender", 3, "J", 16},     // baseline 10 + (20 + 9 + 4) / 2
+      {"left, descender", 1, "JL", 16},
+      {"centred, descender", 2, "J", 14},
+  };
+  for (const BesideCase& example : cases) {
+    const std::string style = "RIP.BUTTON.STYLE (0,0," + std::to_string(example.place) +
+                              ",0,256,0,15,0,15,8,7,0,0,15,7,0,0,0)";
+    const std::string button = "RIP.BUTTON (50,10,81,30,0,0,0)<>" + std::string(example.label);
+    const auto scene = drawListing({"RIP.FONT.STYLE (1,0,4,0)", style, button}, resources);
+    int top = 100;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 140; ++x) {
+        if (scene->canvas.pixel(x, y) == 15) top = std::min(top, y);
+      }
+    }
+    EXPECT_EQ(top, example.top) << example.what;
+  }
+}
+
 TEST(StrokeFonts, MalformedChrIsRefusedNamingTheFile) {
   struct Breakage {
     std::string_view what;

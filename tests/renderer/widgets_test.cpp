@@ -89,30 +89,60 @@ TEST(Widgets, CentredLabelSitsOneRowBelowTheMiddle) {
   EXPECT_TRUE(sameCanvas(drawn->canvas, expected->canvas));
 }
 
-// Labels outside a button stand 4 pixels beyond its outermost edge; the face
-// here is 20x10 at (40,40), the label "AB" 16x8.
+// Labels outside a button stand 7 pixels beyond its bevel, however far a
+// recess reaches; the face here is 20x10 at (40,40), the label "AB" 16x8.
 TEST(Widgets, LabelPlaces) {
   struct PlaceCase {
     std::string_view style;
     draw::Point at;
   };
   const std::vector<PlaceCase> cases{
-      {"RIP.BUTTON.STYLE (0,0,0,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {42, 28}},  // above
-      {"RIP.BUTTON.STYLE (0,0,1,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {20, 42}},  // left
+      {"RIP.BUTTON.STYLE (0,0,0,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {42, 25}},  // above
+      {"RIP.BUTTON.STYLE (0,0,1,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {17, 42}},  // left
       {"RIP.BUTTON.STYLE (0,0,2,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {42, 42}},  // centre
-      {"RIP.BUTTON.STYLE (0,0,3,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {64, 42}},  // right
-      {"RIP.BUTTON.STYLE (0,0,4,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {42, 54}},  // below
+      {"RIP.BUTTON.STYLE (0,0,3,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {67, 42}},  // right
+      {"RIP.BUTTON.STYLE (0,0,4,0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)", {42, 57}},  // below
+      {"RIP.BUTTON.STYLE (0,0,3,0,768,3,14,0,15,8,1,0,0,11,7,0,0,0)", {70, 42}},  // past the bevel
       {"RIP.BUTTON.STYLE (0,0,3,0,784,2,14,0,15,8,1,0,0,11,7,0,0,0)",
-       {68, 42}},  // past bevel and recess
+       {69, 42}},  // past the bevel; the recess does not count
       {"RIP.BUTTON.STYLE (0,0,2,0,256,0,14,0,15,8,1,0,8,11,7,0,0,0)", {40, 42}},  // left justified
       {"RIP.BUTTON.STYLE (0,0,4,0,256,0,14,0,15,8,1,0,16,11,7,0,0,0)",
-       {44, 54}},  // right justified
+       {44, 57}},  // right justified
   };
   for (const PlaceCase& example : cases) {
     const auto drawn = drawListing({example.style, "RIP.BUTTON (40,40,60,50,0,0,0)<>AB"});
     const auto expected = drawListing({example.style, "RIP.BUTTON (40,40,60,50,0,0,0)"});
     drawLabelText(*expected, 14, example.at, "AB");
     EXPECT_TRUE(sameCanvas(drawn->canvas, expected->canvas)) << example.style;
+  }
+}
+
+// Beside a button, a bitmap label is centred with its descenders counted:
+// on a face 9 rows high at (40,40) "pq", a row deeper than capitals, stands
+// at 40 + (9 - 8 + 1) / 2 + 1, a row below "AB"; on the face it does not.
+TEST(Widgets, BitmapLabelBesideAButtonCountsItsDescenders) {
+  const auto& resources = testResources();
+  ASSERT_EQ(draw::bitmapLabelDescent(resources.fonts, {}, "AB"), 0);
+  ASSERT_EQ(draw::bitmapLabelDescent(resources.fonts, {}, "pq"), 1);
+  struct BesideCase {
+    std::string_view place;
+    std::string_view label;
+    draw::Point at;
+  };
+  const std::vector<BesideCase> cases{
+      {"3", "AB", {67, 41}},
+      {"3", "pq", {67, 42}},
+      {"1", "pq", {17, 42}},
+      {"2", "pq", {42, 41}},
+  };
+  for (const BesideCase& example : cases) {
+    const std::string style = "RIP.BUTTON.STYLE (0,0," + std::string(example.place) +
+                              ",0,256,0,14,0,15,8,1,0,0,11,7,0,0,0)";
+    const std::string button = "RIP.BUTTON (40,40,60,49,0,0,0)<>" + std::string(example.label);
+    const auto drawn = drawListing({style, button});
+    const auto expected = drawListing({style, "RIP.BUTTON (40,40,60,49,0,0,0)"});
+    drawLabelText(*expected, 14, example.at, example.label);
+    EXPECT_TRUE(sameCanvas(drawn->canvas, expected->canvas)) << example.place << example.label;
   }
 }
 

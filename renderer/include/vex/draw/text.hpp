@@ -91,8 +91,12 @@ Point measureText(const Fonts& fonts, const FontStyle& style, std::string_view t
 struct LabelRows {
   int height;
   int baseline;
+  int descent;  // of the label's own glyphs
 };
-std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style);
+// How far a label in the bitmap face reaches below its capitals' baseline.
+int bitmapLabelDescent(const Fonts& fonts, const FontStyle& style, std::string_view text);
+std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& style,
+                                         std::string_view text);
 
 // Shows bytes that came between RIP lines in the text window.
 void playRawText(Scene& scene, std::string_view bytes);
