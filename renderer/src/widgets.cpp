@@ -229,8 +229,10 @@ void drawButton(Scene& scene, const Command& command) {
   const Rect& face = button.face;
 
   // Edges outside the face first: a face turned over covers them as it does
-  // on a client's screen.
-  const int bevel = style.flags & kBevel ? std::clamp(style.bevel, 0, kScreenWidth) : 0;
+  // on a client's screen. A button on a black surface has no bevel, as the
+  // reference pictures show.
+  const int bevel =
+      (style.flags & kBevel) && style.surface != 0 ? std::clamp(style.bevel, 0, kScreenWidth) : 0;
   for (int distance = 1; distance <= bevel; ++distance) {
     const Rect edge = grown(face, distance);
     ring(canvas, edge, style.bright, style.dark, style.corner);
