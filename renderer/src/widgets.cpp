@@ -233,11 +233,18 @@ void drawButton(Scene& scene, const Command& command) {
   // reference pictures show.
   const int bevel =
       (style.flags & kBevel) && style.surface != 0 ? std::clamp(style.bevel, 0, kScreenWidth) : 0;
+  // The bevel keeps to the viewport's rectangle taken in viewport
+  // coordinates: in a viewport whose top-left is (0,2) no bevel pixel lies
+  // above row 4 of the screen, as the reference pictures show.
+  const Rect savedClip = canvas.clip;
+  canvas.clip.top = std::max(canvas.clip.top, canvas.clip.top + canvas.origin.y);
+  canvas.clip.left = std::max(canvas.clip.left, canvas.clip.left + canvas.origin.x);
   for (int distance = 1; distance <= bevel; ++distance) {
     const Rect edge = grown(face, distance);
     ring(canvas, edge, style.bright, style.dark, style.corner);
     if (surroundsClip(canvas, edge)) break;
   }
+  canvas.clip = savedClip;
   button.outside = bevel;
   if (style.flags & kRecessed) {
     ring(canvas, grown(face, bevel + 1), 0, 0, 0);
