@@ -57,6 +57,23 @@ void ring(Canvas& canvas, Rect rect, Colour topLeft, Colour bottomRight, Colour 
     canvas.plot(at.x, at.y, corner);
 }
 
+// The rows of a bevel above the clip are not lost: a client squeezes them
+// onto the clip's top row, lit, and moves the corner diagonals there too
+// unless they lie wholly above it.
+void foldBevelTop(Canvas& canvas, const ButtonStyle& style, Rect face, int bevel) {
+  const int top = canvas.clip.top - canvas.origin.y;
+  if (bevel <= 0 || face.top - bevel >= top || face.left > face.right || face.top > face.bottom)
+    return;
+  fillRect(canvas, Brush{style.bright, kFillPatterns[1]},
+           {face.left - bevel, top, face.right + bevel, top});
+  if (face.top - 1 < top) return;
+  for (int distance = 1; distance <= bevel; ++distance) {
+    const int y = std::max(face.top - distance, top);
+    canvas.plot(face.left - distance, y, style.corner);
+    canvas.plot(face.right + distance, y, style.corner);
+  }
+}
+
 // Whether a rectangle lies around the whole clip, so that rings further out
 // cannot show.
 bool surroundsClip(const Canvas& canvas, Rect rect) {
@@ -244,6 +261,7 @@ void drawButton(Scene& scene, const Command& command) {
     ring(canvas, edge, style.bright, style.dark, style.corner);
     if (surroundsClip(canvas, edge)) break;
   }
+  foldBevelTop(canvas, style, face, bevel);
   canvas.clip = savedClip;
   button.outside = bevel;
   if (style.flags & kRecessed) {
