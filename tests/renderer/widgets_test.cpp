@@ -76,6 +76,21 @@ TEST(Widgets, ButtonStylesDrawTheirEdges) {
         "RIP.BUTTON (5,1,2,3,0,0,0)"},
        {0, 0, 6, 3},
        rows({"..7.7..", ".11111.", ".11111.", "..7.7.."})},
+      {"turned over top to bottom: the side edges still run between the corners",
+       {"RIP.BUTTON.STYLE (0,0,2,0,768,1,15,0,15,8,1,0,0,14,7,0,0,0)",
+        "RIP.BUTTON (2,4,6,3,0,0,0)"},
+       {0, 1, 7, 5},
+       rows({"........", ".F11118.", ".711117.", ".F11118.", "........"})},
+      {"turned over left to right: where the side edges meet the lit one wins",
+       {"RIP.BUTTON.STYLE (0,0,2,0,768,2,15,0,15,8,1,0,0,14,7,0,0,0)",
+        "RIP.BUTTON (5,2,2,5,0,0,0)"},
+       {0, 0, 6, 6},
+       rows({"...7...", "..7F7..", ".11111.", ".11111.", ".11111.", "..7F7..", "...7..."})},
+      {"corners after every edge: an outer edge does not cover an inner corner",
+       {"RIP.BUTTON.STYLE (0,0,2,0,768,2,15,0,15,8,1,0,0,14,7,0,0,0)",
+        "RIP.BUTTON (5,3,3,6,0,0,0)"},
+       {1, 1, 6, 7},
+       rows({"..77..", "..77..", ".1111.", ".1111.", ".1111.", "..77..", "..77.."})},
   });
 }
 
