@@ -42,7 +42,8 @@ void frame(Canvas& canvas, Rect rect, Colour topLeft, Colour bottomRight) {
 // all the edges. The edges run between the corners, as a client's do: the top
 // and bottom ones vanish when the rectangle is turned over left to right or
 // too narrow, the side ones run between the corner rows whichever lies
-// higher, the shaded one first so that the lit one wins where they meet. The
+// higher; the shaded edges go first, so that the lit ones win where a
+// rectangle's two sides, or its top and bottom, fall on one line. The
 // corners are drawn whatever the rectangle.
 void corners(Canvas& canvas, Rect rect, Colour corner) {
   for (const Point at : {Point{rect.left, rect.top}, Point{rect.right, rect.top},
@@ -54,8 +55,8 @@ void edges(Canvas& canvas, Rect rect, Colour topLeft, Colour bottomRight) {
   const Brush lower{bottomRight, kFillPatterns[1]};
   const Brush upper{topLeft, kFillPatterns[1]};
   if (rect.left + 1 <= rect.right - 1) {
-    fillRect(canvas, upper, {rect.left + 1, rect.top, rect.right - 1, rect.top});
     fillRect(canvas, lower, {rect.left + 1, rect.bottom, rect.right - 1, rect.bottom});
+    fillRect(canvas, upper, {rect.left + 1, rect.top, rect.right - 1, rect.top});
   }
   {
     const int from = std::min(rect.top + 1, rect.bottom - 1);
