@@ -38,23 +38,54 @@ void frame(Canvas& canvas, Rect rect, Colour topLeft, Colour bottomRight) {
 }
 
 // A frame whose four corners take the corner colour; rings of these side by
-// side draw a bevel with its corner diagonals. The edges run between the
-// corners and vanish when the rectangle is turned over or too thin, as a
-// client's do: the corners are drawn whatever the rectangle.
-void ring(Canvas& canvas, Rect rect, Colour topLeft, Colour bottomRight, Colour corner) {
-  const Brush lower{bottomRight, kFillPatterns[1]};
-  const Brush upper{topLeft, kFillPatterns[1]};
-  if (rect.left + 1 <= rect.right - 1) {
-    fillRect(canvas, upper, {rect.left + 1, rect.top, rect.right - 1, rect.top});
-    fillRect(canvas, lower, {rect.left + 1, rect.bottom, rect.right - 1, rect.bottom});
-  }
-  if (rect.top + 1 <= rect.bottom - 1) {
-    fillRect(canvas, upper, {rect.left, rect.top + 1, rect.left, rect.bottom - 1});
-    fillRect(canvas, lower, {rect.right, rect.top + 1, rect.right, rect.bottom - 1});
-  }
+// side draw a bevel with its corner diagonals, the corners of every ring after
+// all the edges. The edges run between the corners, as a client's do: the top
+// and bottom ones vanish when the rectangle is turned over left to right or
+// too narrow, the side ones run between the corner rows whichever lies
+// higher; the shaded edges go first, so that the lit ones win where a
+// rectangle's two sides, or its top and bottom, fall on one line. The
+// corners are drawn whatever the rectangle.
+void corners(Canvas& canvas, Rect rect, Colour corner) {
   for (const Point at : {Point{rect.left, rect.top}, Point{rect.right, rect.top},
                          Point{rect.left, rect.bottom}, Point{rect.right, rect.bottom}})
     canvas.plot(at.x, at.y, corner);
+}
+
+void edges(Canvas& canvas, Rect rect, Colour topLeft, Colour bottomRight) {
+  const Brush lower{bottomRight, kFillPatterns[1]};
+  const Brush upper{topLeft, kFillPatterns[1]};
+  if (rect.left + 1 <= rect.right - 1) {
+    fillRect(canvas, lower, {rect.left + 1, rect.bottom, rect.right - 1, rect.bottom});
+    fillRect(canvas, upper, {rect.left + 1, rect.top, rect.right - 1, rect.top});
+  }
+  {
+    const int from = std::min(rect.top + 1, rect.bottom - 1);
+    const int to = std::max(rect.top + 1, rect.bottom - 1);
+    fillRect(canvas, lower, {rect.right, from, rect.right, to});
+    fillRect(canvas, upper, {rect.left, from, rect.left, to});
+  }
+}
+
+void ring(Canvas& canvas, Rect rect, Colour topLeft, Colour bottomRight, Colour corner) {
+  edges(canvas, rect, topLeft, bottomRight);
+  corners(canvas, rect, corner);
+}
+
+// The rows of a bevel above the clip are not lost: a client squeezes them
+// onto the clip's top row, lit, and moves the corner diagonals there too
+// unless they lie wholly above it.
+void foldBevelTop(Canvas& canvas, const ButtonStyle& style, Rect face, int bevel) {
+  const int top = canvas.clip.top - canvas.origin.y;
+  if (bevel <= 0 || face.top - bevel >= top || face.left > face.right || face.top > face.bottom)
+    return;
+  fillRect(canvas, Brush{style.bright, kFillPatterns[1]},
+           {face.left - bevel, top, face.right + bevel, top});
+  if (face.top - 1 < top) return;
+  for (int distance = 1; distance <= bevel; ++distance) {
+    const int y = std::max(face.top - distance, top);
+    canvas.plot(face.left - distance, y, style.corner);
+    canvas.plot(face.right + distance, y, style.corner);
+  }
 }
 
 // Whether a rectangle lies around the whole clip, so that rings further out
@@ -235,13 +266,26 @@ void drawButton(Scene& scene, const Command& command) {
   const Rect& face = button.face;
 
   // Edges outside the face first: a face turned over covers them as it does
-  // on a client's screen.
-  const int bevel = style.flags & kBevel ? std::clamp(style.bevel, 0, kScreenWidth) : 0;
-  for (int distance = 1; distance <= bevel; ++distance) {
-    const Rect edge = grown(face, distance);
-    ring(canvas, edge, style.bright, style.dark, style.corner);
+  // on a client's screen. A button on a black surface has no bevel, as the
+  // reference pictures show.
+  const int bevel =
+      (style.flags & kBevel) && style.surface != 0 ? std::clamp(style.bevel, 0, kScreenWidth) : 0;
+  // The bevel keeps to the viewport's rectangle taken in viewport
+  // coordinates: in a viewport whose top-left is (0,2) no bevel pixel lies
+  // above row 4 of the screen, as the reference pictures show.
+  const Rect savedClip = canvas.clip;
+  canvas.clip.top = std::max(canvas.clip.top, canvas.clip.top + canvas.origin.y);
+  canvas.clip.left = std::max(canvas.clip.left, canvas.clip.left + canvas.origin.x);
+  int drawn = 0;
+  while (drawn < bevel) {
+    const Rect edge = grown(face, ++drawn);
+    edges(canvas, edge, style.bright, style.dark);
     if (surroundsClip(canvas, edge)) break;
   }
+  for (int distance = 1; distance <= drawn; ++distance)
+    corners(canvas, grown(face, distance), style.corner);
+  foldBevelTop(canvas, style, face, bevel);
+  canvas.clip = savedClip;
   button.bevel = bevel;
   if (style.flags & kRecessed) {
     ring(canvas, grown(face, bevel + 1), 0, 0, 0);

@@ -36,19 +36,19 @@ TEST(CorpusAgreement, HoldsTheFloorUnderMedianAndLowest) {
 // same stroke and bitmap glyphs: any change of a drawing rule that moves one
 // of their pixels fails here.
 constexpr std::string_view kIdenticalWithSharedGlyphs[] = {
-    "bugs_ART",      "bugs_BALLOON",  "bugs_ENTRY2",   "bugs_LIGHTHOS", "bugs_MAYBE",
-    "bugs_PZ-RAZOR", "set1_ACOMA",    "set1_ANGEL",    "set1_BEAR",     "set1_BILL",
-    "set1_BULLETIN", "set1_BUTFLY",   "set1_CARN",     "set1_CAVE2",    "set1_DOORS",
-    "set1_DRAGON01", "set1_FELIX",    "set1_FIERO",    "set1_FINISHLN", "set1_FLIGHT",
-    "set1_FS7_SHUT", "set1_GARFIELD", "set1_GOODBYE",  "set1_HOLLY",    "set1_HOUND",
-    "set1_JDRAW",    "set1_JULY493",  "set1_LTHOUSE",  "set1_MOTION",   "set1_MSG5",
-    "set1_NO-L",     "set1_NOSHIT",   "set1_OPUS",     "set1_PAPERCUT", "set1_PISANKI",
-    "set1_PLANE",    "set1_POSADA",   "set1_POSTRIP",  "set1_PUMPKIN",  "set1_SBBS2",
-    "set1_SH",       "set1_SOCCER",   "set1_SPRING",   "set1_STEREO2",  "set1_STPATS95",
-    "set1_TWEED_AD", "set1_VAL94",    "set1_XMAS-94",  "set1_ZIGPARTY", "set2_LB-MIST",
-    "set2_OA-LITE2", "set2_OUT-AD",   "set2_OUT-EXCL", "set2_PX-INF",   "set3_CHAPLIN",
-    "test_COVAI",    "test_C_WELL",   "test_F_FILL2",  "test_L_LINE2",  "test_S_FILL",
-    "test_TXT_WIN",  "test_w_HIDE",   "v2.0_LGN3081",
+    "bugs_ART",      "bugs_BALLOON",  "bugs_ENTRY2",  "bugs_LIGHTHOS", "bugs_MAYBE",
+    "bugs_PZ-RAZOR", "set1_ACOMA",    "set1_ANGEL",   "set1_BEAR",     "set1_BILL",
+    "set1_BULLETIN", "set1_BUTFLY",   "set1_CARN",    "set1_CAVE2",    "set1_DOORS",
+    "set1_DRAGON01", "set1_FELIX",    "set1_FIERO",   "set1_FINISHLN", "set1_FLIGHT",
+    "set1_FS7_SHUT", "set1_GARFIELD", "set1_GOODBYE", "set1_HOLLY",    "set1_HOUND",
+    "set1_JDRAW",    "set1_JULY493",  "set1_LTHOUSE", "set1_MOTION",   "set1_MSG5",
+    "set1_NO-L",     "set1_NOSHIT",   "set1_OPUS",    "set1_PAPERCUT", "set1_PISANKI",
+    "set1_PLANE",    "set1_POSADA",   "set1_POSTRIP", "set1_PUMPKIN",  "set1_SBBS2",
+    "set1_SH",       "set1_SOCCER",   "set1_SPRING",  "set1_STEREO2",  "set1_STPATS95",
+    "set1_SYSOP9",   "set1_TWEED_AD", "set1_VAL94",   "set1_XMAS-94",  "set1_ZIGPARTY",
+    "set2_LB-MIST",  "set2_OA-LITE2", "set2_OUT-AD",  "set2_OUT-EXCL", "set2_PX-INF",
+    "set3_CHAPLIN",  "test_COVAI",    "test_C_WELL",  "test_F_FILL2",  "test_L_LINE2",
+    "test_S_FILL",   "test_TXT_WIN",  "test_w_HIDE",  "v2.0_LGN3081",
 };
 
 TEST(CorpusAgreement, ScreensDrawnWithSharedGlyphsStayIdentical) {
