@@ -309,11 +309,18 @@ std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& st
       std::max(0, static_cast<int>(font->top) * scale.ratio.multiplier - 1) / scale.ratio.divisor;
   // How far the label's own glyphs reach below the baseline.
   float lowest = 0;
+  float units = 0;
   for (const char character : text.substr(0, kLongestText)) {
+    units += font->glyphs[static_cast<unsigned char>(character)].advance;
     for (const StrokeFont::Move& move : font->strokes(static_cast<unsigned char>(character)))
       lowest = std::min(lowest, move.y);
   }
-  return LabelRows{capitals, scale(font->top - font->bottom), scale(-lowest)};
+  return LabelRows{capitals,
+                   scale(font->top - font->bottom),
+                   scale(-lowest),
+                   static_cast<int>(units),
+                   scale.ratio.multiplier,
+                   scale.ratio.divisor};
 }
 
 namespace {

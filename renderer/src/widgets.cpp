@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,12 @@ std::string_view textPart(std::string_view text, int index) {
   return text.substr(0, text.find("<>"));
 }
 
+// numerator / denominator (> 0) to the nearest whole number, halves toward zero.
+int nearestTowardZero(int numerator, int denominator) {
+  const int magnitude = (2 * std::abs(numerator) + denominator - 1) / (2 * denominator);
+  return numerator < 0 ? -magnitude : magnitude;
+}
+
 struct Button {
   // The face as the corners give it, from the first corner up to, not
   // including, the second: a button from (10,10) to (20,15) has a face of 10x5
@@ -162,7 +169,12 @@ void drawLabel(Scene& scene, const ButtonStyle& style, const Button& button, std
   if (const auto rows = strokeLabelRows(fonts, font, label)) {
     const int inset = (style.flags & button_flag::kRecessed) != 0 ? 1 : 0;
     const int descent = beside ? rows->descent : 0;
-    at.x = face.left + (width - inset - size.x) / 2;
+    // Its exact length is centred, to the nearest pixel with halves toward
+    // zero: a label wider than its face by an odd number of pixels plus a
+    // fraction stands a pixel further left than its rounded length puts it.
+    at.x = face.left +
+           nearestTowardZero((width - inset) * rows->divisor - rows->units * rows->multiplier,
+                             2 * rows->divisor);
     at.y = face.top + (height - inset + rows->height + descent) / 2 - rows->baseline;
   }
   if (style.flags2 & button_flag2::kLeftJustify) {

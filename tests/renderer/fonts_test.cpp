@@ -330,6 +330,44 @@ TEST(StrokeFonts, ButtonCentresAStrokeLabelsCapitals) {
   }
 }
 
+// A stroke label is centred by its exact scaled length, to the nearest pixel
+// with halves toward zero; what tells this from halving the rounded length
+// is a label wider than its face. The face is 31 wide at x = 10; 'L' is 7
+// units wide with its stem at its origin.
+TEST(StrokeFonts, WideStrokeLabelIsCentredByItsExactLength) {
+  const FontFolder folder;
+  folder.write("TRIP.CHR", lStrokeFont());
+  const draw::Resources resources{draw::Fonts::load(
+                                      folder.path(), [](std::string_view) {}, kNoPackagedFonts),
+                                  "", [](std::string_view) {}};
+  struct WideCase {
+    std::string_view fontStyle;
+    std::string_view label;
+    int stem;  // the column of the first L's stem
+  };
+  const std::vector<WideCase> cases{
+      // 49 units at 2/3 are 32.67 pixels: (31 - 32.67) / 2 = -0.83 goes to -1.
+      {"RIP.FONT.STYLE (1,0,2,0)", "LLLLLLL", 9},
+      // 49 units at 3/4 are 36.75 pixels: -2.875 goes to -3.
+      {"RIP.FONT.STYLE (1,0,3,0)", "LLLLLLL", 7},
+      // 42 units at full size: exactly -5.5, a half, goes toward zero.
+      {"RIP.FONT.STYLE (1,0,4,0)", "LLLLLL", 5},
+  };
+  for (const WideCase& example : cases) {
+    const std::string button = "RIP.BUTTON (10,10,41,30,0,0,0)<>" + std::string(example.label);
+    const auto scene = drawListing(
+        {example.fontStyle, "RIP.BUTTON.STYLE (0,0,2,0,256,0,15,0,15,8,7,0,0,15,7,0,0,0)", button},
+        resources);
+    int left = 100;
+    for (int y = 10; y <= 29; ++y) {
+      for (int x = 0; x <= 60; ++x) {
+        if (scene->canvas.pixel(x, y) == 15) left = std::min(left, x);
+      }
+    }
+    EXPECT_EQ(left, example.stem) << example.fontStyle;
+  }
+}
+
 // A label beside a button is centred with the reach of its own glyphs below
 // the baseline added to the capitals' height, so a descender lowers it by half
 // its depth; a label on the face is not. 'J' here has a stem from 10 above the

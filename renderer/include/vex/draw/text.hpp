@@ -92,6 +92,10 @@ struct LabelRows {
   int height;
   int baseline;
   int descent;  // of the label's own glyphs
+  // The label's length before rounding: units * multiplier / divisor pixels.
+  int units;
+  int multiplier;
+  int divisor;
 };
 // How far a label in the bitmap face reaches below its capitals' baseline.
 int bitmapLabelDescent(const Fonts& fonts, const FontStyle& style, std::string_view text);
