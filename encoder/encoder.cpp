@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,15 +23,22 @@ namespace vex {
 
 namespace {
 
-constexpr std::array<bool, 256> kWhiteSpace = [] {
-  std::array<bool, 256> table{};
-  for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-    table[static_cast<unsigned char>(c)] = true;
+// Each byte's class: 0 not white space, kBlank white space, kLineEnd white
+// space that ends a line (both bits), so that one pass over a run of white
+// space also tells whether it crossed a line end.
+constexpr std::uint8_t kBlank = 1;
+constexpr std::uint8_t kLineEnd = 3;
+constexpr std::array<std::uint8_t, 256> kWhiteSpace = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (const char c : {' ', '\t', '\v', '\f'})
+    table[static_cast<unsigned char>(c)] = kBlank;
+  for (const char c : {'\n', '\r'})
+    table[static_cast<unsigned char>(c)] = kLineEnd;
   return table;
 }();
 
 constexpr bool isWhiteSpace(unsigned char c) {
-  return kWhiteSpace[c];
+  return kWhiteSpace[c] != 0;
 }
 constexpr bool isDigit(int c) {
   return c >= '0' && c <= '9';
@@ -133,31 +141,37 @@ class ListingReader {
  public:
   explicit ListingReader(LookaheadSource& input) : input_(input), lookahead_(input) {}
 
+  // Without `note`, for white space before a keyword: the keyword is taken
+  // next, so a line end skipped there never counts.
+  template <bool note = true>
   void skipWhiteSpace() {
+    std::uint8_t crossed = 0;
     while (input_.fill()) {
-      const unsigned char* p = input_.cursor();
-      const unsigned char* end = input_.limit();
-      bool lineEnd = false;
-      while (p != end && isWhiteSpace(*p)) {
-        lineEnd |= *p == '\n' || *p == '\r';
-        ++p;
+      const unsigned char* const start = input_.cursor();
+      const unsigned char* const end = input_.limit();
+      const unsigned char* p = start;
+      if constexpr (note) {
+        for (std::uint8_t kind; p != end && (kind = kWhiteSpace[*p]) != 0; ++p)
+          crossed |= kind;
+      } else {
+        while (p != end && isWhiteSpace(*p))
+          ++p;
       }
-      afterLineEnd_ |= lineEnd;
-      input_.skip(static_cast<std::size_t>(p - input_.cursor()));
+      if (p == start) return;  // the usual case, before almost every number
+      input_.skip(static_cast<std::size_t>(p - start));
+      // Noted as the position after the skip, so that the readers of numbers
+      // and characters need not clear anything: taking one moves past it.
+      if (note && crossed == kLineEnd) lineEndSkippedTo_ = input_.position();
       if (p != end) return;
     }
   }
 
-  // A character was taken outside this reader (a keyword).
-  void took() { afterLineEnd_ = false; }
-
   // Whether a line end was skipped since the last character taken.
-  bool afterLineEnd() const { return afterLineEnd_; }
+  bool afterLineEnd() const { return lineEndSkippedTo_ == input_.position(); }
 
   bool literal(char c) {
     if (input_.peek() != static_cast<unsigned char>(c)) return false;
     input_.skip(1);
-    afterLineEnd_ = false;
     return true;
   }
 
@@ -169,11 +183,9 @@ class ListingReader {
     const bool negative = c == '-';
     if (c == '-' || c == '+') {
       input_.skip(1);
-      afterLineEnd_ = false;
       c = input_.peek();
     }
     if (!isDigit(c)) return false;
-    afterLineEnd_ = false;
     // 32-bit unsigned sums wrap modulo 2^32, which keeps them right modulo 65536.
     std::uint32_t magnitude = 0;
     for (;;) {  // the digits straight from the buffered bytes
@@ -197,7 +209,6 @@ class ListingReader {
     const int after = lookahead_.peekSecond();
     if (after != ',' && after != ')') return std::nullopt;
     input_.skip(1);
-    afterLineEnd_ = false;
     return static_cast<unsigned char>(c);
   }
 
@@ -213,7 +224,6 @@ class ListingReader {
       input_.skip(1);
     }
     if (size == 0) return false;
-    afterLineEnd_ = false;
     chars.assign(taken, size);
     return true;
   }
@@ -221,7 +231,8 @@ class ListingReader {
  private:
   ByteSource& input_;
   LookaheadSource& lookahead_;  // the same input, for a look two bytes ahead
-  bool afterLineEnd_ = false;
+  // Where the last skip over a line end stopped; nowhere yet.
+  std::uint64_t lineEndSkippedTo_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Charges each command's width to the current RIP line and opens a new line,
@@ -355,7 +366,7 @@ class Encoder {
 
   void run() {
     for (;;) {
-      reader_.skipWhiteSpace();
+      reader_.skipWhiteSpace<false>();
       if (output_.failed() || !input_.fill()) break;
       Word word;
       if constexpr (kTraced) {
@@ -367,7 +378,6 @@ class Encoder {
       if (word.kind == Word::Kind::raw || word.kind == Word::Kind::unknown) {
         skipBlanks();
       } else {
-        reader_.took();
         reader_.skipWhiteSpace();
       }
       switch (word.kind) {
