@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <stdexcept>
+#include <string>
 
 namespace vex::draw {
 
@@ -43,6 +45,23 @@ void packRow(const std::uint8_t* source, int sourceWidth, int scale, std::uint8_
                              : static_cast<std::uint8_t>(byte | colour);
     }
   }
+}
+
+// One row of a progressive encoding; the last one reports the image's end.
+void encodeRow(spng_ctx* png, std::span<std::uint8_t> row) {
+  const int status = spng_encode_row(png, row.data(), row.size());
+  if (status != 0 && status != SPNG_EOI) check(status);
+}
+
+// The finished PNG, out of the encoder's buffer.
+std::string takeEncoded(spng_ctx* png) {
+  std::size_t size = 0;
+  int status = 0;
+  void* bytes = spng_get_png_buffer(png, &size, &status);
+  check(status);
+  std::string encoded(static_cast<const char*>(bytes), size);
+  std::free(bytes);
+  return encoded;
 }
 
 }  // namespace
@@ -96,18 +115,11 @@ std::string encodeIndexedPng(const IndexedPicture& picture, const PictureShape& 
     packRow(picture.pixels.data() + static_cast<std::size_t>(y) * kScreenWidth, kScreenWidth,
             shape.scale, packed.data());
     for (int copy = 0; copy < shape.scale; ++copy) {
-      const int status = spng_encode_row(png, packed.data(), packed.size());
-      if (status != 0 && status != SPNG_EOI) check(status);
+      encodeRow(png, packed);
     }
   }
 
-  std::size_t size = 0;
-  int status = 0;
-  void* bytes = spng_get_png_buffer(png, &size, &status);
-  check(status);
-  std::string encoded(static_cast<const char*>(bytes), size);
-  std::free(bytes);
-  return encoded;
+  return takeEncoded(png);
 }
 
 std::string encodePng(const Canvas& canvas, const PictureShape& shape) {
@@ -141,17 +153,10 @@ std::string encodeOwnersPng(const Canvas& canvas) {
       row[static_cast<std::size_t>(2 * x)] = static_cast<std::uint8_t>(owner >> 8);
       row[static_cast<std::size_t>(2 * x + 1)] = static_cast<std::uint8_t>(owner);
     }
-    const int status = spng_encode_row(png, row.data(), row.size());
-    if (status != 0 && status != SPNG_EOI) check(status);
+    encodeRow(png, row);
   }
 
-  std::size_t size = 0;
-  int status = 0;
-  void* bytes = spng_get_png_buffer(png, &size, &status);
-  check(status);
-  std::string encoded(static_cast<const char*>(bytes), size);
-  std::free(bytes);
-  return encoded;
+  return takeEncoded(png);
 }
 
 RgbaPicture decodePng(std::string_view bytes, std::string& error) {
