@@ -139,6 +139,14 @@ StrokeScale strokeScale(int size) {
   return {kStrokeSizes[static_cast<std::size_t>(std::clamp(size, 0, kLargestSize))]};
 }
 
+// A text's width in a stroke font's units: its characters' advances added up.
+float widthInUnits(const StrokeFont& font, std::string_view text) {
+  float units = 0;
+  for (const char character : text)
+    units += font.glyphs[static_cast<unsigned char>(character)].advance;
+  return units;
+}
+
 // Text in a stroke font, as BGI draws it top-justified: the top of the text
 // (the font's top above its bottom) is at `at`, so the baseline is that far
 // below. Each point of a character is scaled on its own from the pen, which
@@ -150,10 +158,7 @@ Point drawStrokeText(Canvas* canvas, const StrokeFont& font, int size, bool vert
   const StrokeScale scale = strokeScale(size);
   const int ascent = scale(font.top - font.bottom);
   text = text.substr(0, kLongestText);
-  float units = 0;
-  for (const char character : text)
-    units += font.glyphs[static_cast<unsigned char>(character)].advance;
-  const Point extent{scale(units), ascent};
+  const Point extent{scale(widthInUnits(font, text)), ascent};
   if (canvas == nullptr) return extent;
   const int penWidth = std::max(
       1, static_cast<int>(std::lround(font.weight * static_cast<float>(scale.ratio.multiplier) /
@@ -308,17 +313,16 @@ std::optional<LabelRows> strokeLabelRows(const Fonts& fonts, const FontStyle& st
   const int capitals =
       std::max(0, static_cast<int>(font->top) * scale.ratio.multiplier - 1) / scale.ratio.divisor;
   // How far the label's own glyphs reach below the baseline.
+  text = text.substr(0, kLongestText);
   float lowest = 0;
-  float units = 0;
-  for (const char character : text.substr(0, kLongestText)) {
-    units += font->glyphs[static_cast<unsigned char>(character)].advance;
+  for (const char character : text) {
     for (const StrokeFont::Move& move : font->strokes(static_cast<unsigned char>(character)))
       lowest = std::min(lowest, move.y);
   }
   return LabelRows{capitals,
                    scale(font->top - font->bottom),
                    scale(-lowest),
-                   static_cast<int>(units),
+                   static_cast<int>(widthInUnits(*font, text)),
                    scale.ratio.multiplier,
                    scale.ratio.divisor};
 }
