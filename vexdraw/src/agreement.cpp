@@ -30,34 +30,40 @@ std::uint32_t referenceRgb(const RgbaPicture& reference, std::size_t pixel) {
   return std::uint32_t{at[0]} << 16 | std::uint32_t{at[1]} << 8 | at[2];
 }
 
+// Calls visit(x, y, ours, same) for each pixel of the canvas, its colour and
+// whether the reference, which must match the screen's size, has it too.
+template <class Visit>
+void comparePixels(const Canvas& canvas, const RgbaPicture& reference, Visit&& visit) {
+  const std::array<std::uint32_t, 16> palette = paletteRgb(canvas);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const Colour* row = canvas.row(y);
+    const std::size_t first = static_cast<std::size_t>(y) * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint32_t ours = palette[row[x] & 0x0F];
+      visit(x, y, ours, ours == referenceRgb(reference, first + static_cast<std::size_t>(x)));
+    }
+  }
+}
+
 }  // namespace
 
 double pixelAgreement(const Canvas& canvas, const RgbaPicture& reference) {
   if (!matchesSize(reference)) return 0;
-  const std::array<std::uint32_t, 16> palette = paletteRgb(canvas);
   std::size_t equal = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const Colour* row = canvas.row(y);
-    const std::size_t first = static_cast<std::size_t>(y) * kScreenWidth;
-    for (std::size_t x = 0; x < kScreenWidth; ++x)
-      equal += palette[row[x] & 0x0F] == referenceRgb(reference, first + x);
-  }
+  comparePixels(canvas, reference, [&](int, int, std::uint32_t, bool same) { equal += same; });
   return static_cast<double>(equal) / (kScreenWidth * kScreenHeight);
 }
 
 std::string differencePng(const Canvas& canvas, const RgbaPicture& reference) {
   static constexpr std::array<std::uint32_t, 3> kDifferencePalette{0x000000, 0x404040, 0xFF2020};
-  const std::array<std::uint32_t, 16> palette = paletteRgb(canvas);
   std::vector<std::uint8_t> marks(std::size_t{kScreenWidth} * kScreenHeight, 2);
   if (matchesSize(reference)) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-      const Colour* row = canvas.row(y);
-      const std::size_t first = static_cast<std::size_t>(y) * kScreenWidth;
-      for (std::size_t x = 0; x < kScreenWidth; ++x) {
-        const std::uint32_t ours = palette[row[x] & 0x0F];
-        marks[first + x] = ours != referenceRgb(reference, first + x) ? 2 : ours == 0 ? 0 : 1;
-      }
-    }
+    comparePixels(canvas, reference, [&](int x, int y, std::uint32_t ours, bool same) {
+      marks[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] = !same ? 2
+                                                                                        : ours == 0
+                                                                                            ? 0
+                                                                                            : 1;
+    });
   }
   return encodeIndexedPng({marks, kDifferencePalette});
 }
@@ -129,17 +135,11 @@ std::vector<DifferingLine> differingLines(const std::string& path, const RgbaPic
     at = end + 1;
   }
   DifferingLine nobody{0, "(nothing drew here)", 0};
-  const std::array<std::uint32_t, 16> palette = paletteRgb(scene->canvas);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const Colour* row = scene->canvas.row(y);
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const std::size_t pixel =
-          static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
-      if (palette[row[x] & 0x0F] == referenceRgb(reference, pixel)) continue;
-      const std::uint32_t owner = scene->canvas.ownerOf(x, y);
-      ++(owner == 0 || owner > lines.size() ? nobody : lines[owner - 1]).pixels;
-    }
-  }
+  comparePixels(scene->canvas, reference, [&](int x, int y, std::uint32_t, bool same) {
+    if (same) return;
+    const std::uint32_t owner = scene->canvas.ownerOf(x, y);
+    ++(owner == 0 || owner > lines.size() ? nobody : lines[owner - 1]).pixels;
+  });
   lines.push_back(std::move(nobody));
   std::erase_if(lines, [](const DifferingLine& line) { return line.pixels == 0; });
   std::stable_sort(lines.begin(), lines.end(), [](const DifferingLine& a, const DifferingLine& b) {
