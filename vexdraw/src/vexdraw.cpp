@@ -80,18 +80,19 @@ std::string errorText(int error) {
 // Where each input's picture goes.
 struct Destination {
   enum class Kind { besideInput, file, standardOutput, folder } kind = Kind::besideInput;
-  std::filesystem::path path;  // the file or folder
+  std::filesystem::path path;           // the file or folder
+  std::string_view extension = ".png";  // of the files named after their input
 
-  std::filesystem::path pictureOf(std::string_view input) const {
+  std::filesystem::path fileOf(std::string_view input) const {
     const std::filesystem::path name =
         input == kStandardStream ? std::filesystem::path(kStandardInputName) : input;
     switch (kind) {
       case Kind::folder:
-        return path / name.filename().replace_extension(".png");
+        return path / name.filename().replace_extension(extension);
       case Kind::file:
         return path;
       default:
-        return std::filesystem::path(name).replace_extension(".png");
+        return std::filesystem::path(name).replace_extension(extension);
     }
   }
   bool toStandardOutput(std::string_view input) const {
@@ -158,24 +159,36 @@ struct WrittenPicture {
   std::string_view input;  // an argv string, which outlives the run
 };
 
-// Where each input's owner map goes: a file, standard output, or a folder.
-struct OwnersDestination {
-  enum class Kind { none, file, standardOutput, folder } kind = Kind::none;
-  std::filesystem::path path;
-
-  std::filesystem::path mapOf(std::string_view input) const {
-    if (kind == Kind::file) return path;
-    const std::filesystem::path name =
-        input == kStandardStream ? std::filesystem::path(kStandardInputName) : input;
-    return path / name.filename().replace_extension(".owners.png");
+// A destination named on the command line: "-", a folder (DIR/ or one that
+// exists), or else a file.
+Destination destinationNamed(std::string_view value, std::string_view extension) {
+  Destination destination;
+  destination.extension = extension;
+  std::error_code ignored;
+  if (value == kStandardStream) {
+    destination.kind = Destination::Kind::standardOutput;
+  } else {
+    destination.kind = value.ends_with('/') || std::filesystem::is_directory(value, ignored)
+                           ? Destination::Kind::folder
+                           : Destination::Kind::file;
+    destination.path = value;
   }
-};
+  return destination;
+}
+
+// Makes a folder destination's folder; false where it cannot be made.
+bool makeFolder(const Destination& destination) {
+  if (destination.kind != Destination::Kind::folder) return true;
+  std::error_code error;
+  std::filesystem::create_directories(destination.path, error);
+  return !error;
+}
 
 struct Run {
   PictureShape shape;
   std::optional<Point> which;
   Destination destination;
-  OwnersDestination owners;
+  std::optional<Destination> owners;  // where each owner map goes, if anywhere
   bool several = false;
   std::vector<WrittenPicture> written;
 };
@@ -247,17 +260,17 @@ std::string writeFile(Run& run, const std::filesystem::path& target, std::string
 std::string writeOwners(Run& run, std::string_view input, const Scene& scene,
                         TextSink& standardOutput) {
   const std::string map = encodeOwnersPng(scene.canvas);
-  if (run.owners.kind == OwnersDestination::Kind::standardOutput) {
+  if (run.owners->kind == Destination::Kind::standardOutput) {
     standardOutput.flush();
     if (const int error = writeFully(STDOUT_FILENO, map))
       return "cannot write standard output: " + errorText(error);
     return {};
   }
-  const std::filesystem::path target = run.owners.mapOf(input);
+  const std::filesystem::path target = run.owners->fileOf(input);
   std::error_code ignored;
   if (!run.which && !run.destination.toStandardOutput(input) &&
       std::filesystem::weakly_canonical(target, ignored) ==
-          std::filesystem::weakly_canonical(run.destination.pictureOf(input), ignored))
+          std::filesystem::weakly_canonical(run.destination.fileOf(input), ignored))
     return "its owner map and its picture would be the same file";
   return writeFile(run, target, input, map, "owner map");
 }
@@ -285,7 +298,7 @@ std::string drawOne(Run& run, std::string_view input, std::optional<Scene>& scen
   const auto source = std::make_unique<FileSource>(fd);
   // --which and --owners count the lines of the input's own listing, kept here.
   std::unique_ptr<std::FILE, FileCloser> lines;
-  if (run.which || run.owners.kind != OwnersDestination::Kind::none) {
+  if (run.which || run.owners) {
     lines.reset(std::tmpfile());
     if (!lines) return "cannot make a temporary file: " + errorText(errno);
     if (std::string problem = drawInputNumbered(*source, *scene, ::fileno(lines.get()));
@@ -295,7 +308,7 @@ std::string drawOne(Run& run, std::string_view input, std::optional<Scene>& scen
     return problem;
   }
 
-  if (run.owners.kind != OwnersDestination::Kind::none) {
+  if (run.owners) {
     if (std::string problem = writeOwners(run, input, *scene, standardOutput); !problem.empty())
       return problem;
   }
@@ -310,7 +323,7 @@ std::string drawOne(Run& run, std::string_view input, std::optional<Scene>& scen
       return "cannot write standard output: " + errorText(error);
     return {};
   }
-  return writeFile(run, run.destination.pictureOf(input), input, png, "picture");
+  return writeFile(run, run.destination.fileOf(input), input, png, "picture");
 }
 
 }  // namespace
@@ -334,49 +347,23 @@ int runVexdraw(int argc, char** argv) {
     if (!run.which) return refuse("--which takes X,Y inside the screen (0-639,0-349)");
   }
   if (const auto output = line.value("output")) {
-    std::error_code ignored;
-    if (*output == kStandardStream) {
-      run.destination.kind = Destination::Kind::standardOutput;
-    } else if (output->ends_with('/') || std::filesystem::is_directory(*output, ignored)) {
-      run.destination.kind = Destination::Kind::folder;
-      run.destination.path = *output;
-    } else {
-      run.destination.kind = Destination::Kind::file;
-      run.destination.path = *output;
-    }
+    run.destination = destinationNamed(*output, ".png");
     if (run.several && !run.which && run.destination.kind != Destination::Kind::folder)
       return refuse("several files need a folder: -o DIR/");
   }
   if (const auto owners = line.value("owners")) {
-    std::error_code ignored;
     if (owners->empty()) return refuse("--owners needs a file, a folder or \"-\"");
-    if (*owners == kStandardStream) {
-      run.owners.kind = OwnersDestination::Kind::standardOutput;
-      const bool pictureToo =
-          !run.which && (run.destination.kind == Destination::Kind::standardOutput ||
-                         (run.destination.kind == Destination::Kind::besideInput &&
-                          line.operands.front() == kStandardStream));
-      if (run.which || pictureToo) return refuse("--owners - needs standard output to itself");
-    } else if (owners->ends_with('/') || std::filesystem::is_directory(*owners, ignored)) {
-      run.owners.kind = OwnersDestination::Kind::folder;
-      run.owners.path = *owners;
-    } else {
-      run.owners.kind = OwnersDestination::Kind::file;
-      run.owners.path = *owners;
-    }
-    if (run.several && run.owners.kind != OwnersDestination::Kind::folder)
+    run.owners = destinationNamed(*owners, ".owners.png");
+    if (run.owners->kind == Destination::Kind::standardOutput &&
+        (run.which || run.destination.toStandardOutput(line.operands.front())))
+      return refuse("--owners - needs standard output to itself");
+    if (run.several && run.owners->kind != Destination::Kind::folder)
       return refuse("several files need a folder: --owners DIR/");
   }
-  if (run.destination.kind == Destination::Kind::folder && !run.which) {
-    std::error_code error;
-    std::filesystem::create_directories(run.destination.path, error);
-    if (error) return refuse("cannot make the folder " + run.destination.path.string());
-  }
-  if (run.owners.kind == OwnersDestination::Kind::folder) {
-    std::error_code error;
-    std::filesystem::create_directories(run.owners.path, error);
-    if (error) return refuse("cannot make the folder " + run.owners.path.string());
-  }
+  if (!run.which && !makeFolder(run.destination))
+    return refuse("cannot make the folder " + run.destination.path.string());
+  if (run.owners && !makeFolder(*run.owners))
+    return refuse("cannot make the folder " + run.owners->path.string());
 
   showOnConsole(banner("VEXDRAW.EXE", kBuildNote));
   Console console(run.several);
