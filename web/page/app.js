@@ -20,6 +20,8 @@ import { listingLanguage, listingSupport, setCopiedWords } from './editor/listin
 const WIDTH = 640;
 const HEIGHT = 350;
 const NOTES_SHOWN = 300; // the list under the editor stops after this many
+const ARROWS = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+const clamp = (value, top) => Math.min(top, Math.max(0, value));
 
 // ---------------------------------------------------------------------------
 // The worker
@@ -191,7 +193,6 @@ const state = {
 
 window.__vexDrawCount = 0;   // drawings painted so far
 window.__vexBusy = false;     // a drawing is wanted or not painted yet
-window.__vexLastDrawMs = NaN;
 
 function say(message, isError = false) {
   ui.status.textContent = message;
@@ -221,7 +222,7 @@ const markedLineField = StateField.define({
 
 function editorExtensions() {
   const moves = [];
-  for (const [key, dx, dy] of [['ArrowLeft', -1, 0], ['ArrowRight', 1, 0], ['ArrowUp', 0, -1], ['ArrowDown', 0, 1]]) {
+  for (const [key, [dx, dy]] of Object.entries(ARROWS)) {
     moves.push({ key: `Alt-${key}`, run: () => nudge(dx, dy), preventDefault: true });
     moves.push({ key: `Alt-Shift-${key}`, run: () => nudge(dx * 10, dy * 10), preventDefault: true });
   }
@@ -503,7 +504,6 @@ function drawDone(since, parts) {
   requestAnimationFrame(() => setTimeout(() => {
     const ms = performance.now() - since;
     window.__vexDrawCount = count;
-    window.__vexLastDrawMs = ms;
     setBusy();
     window.__vexBusy ||= count !== state.drawCount;
     const detail = { count, ms, computeMs: parts.back - parts.sent, ...parts };
@@ -570,7 +570,7 @@ function pixelAt(event) {
   const rect = ui.picture.getBoundingClientRect();
   const x = Math.floor(((event.clientX - rect.left) / rect.width) * WIDTH);
   const y = Math.floor(((event.clientY - rect.top) / rect.height) * HEIGHT);
-  return { x: Math.min(WIDTH - 1, Math.max(0, x)), y: Math.min(HEIGHT - 1, Math.max(0, y)) };
+  return { x: clamp(x, WIDTH - 1), y: clamp(y, HEIGHT - 1) };
 }
 
 // The line (1-based) that drew pixel x,y, or 0.
@@ -807,12 +807,12 @@ function wire() {
   });
   ui.picture.addEventListener('blur', () => { state.probe.shown = false; drawOverlay(); });
   ui.picture.addEventListener('keydown', (event) => {
-    const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
     const p = state.probe;
-    if (moves[event.key]) {
+    const move = ARROWS[event.key];
+    if (move) {
       const by = event.shiftKey ? 10 : 1;
-      p.x = Math.min(WIDTH - 1, Math.max(0, p.x + moves[event.key][0] * by));
-      p.y = Math.min(HEIGHT - 1, Math.max(0, p.y + moves[event.key][1] * by));
+      p.x = clamp(p.x + move[0] * by, WIDTH - 1);
+      p.y = clamp(p.y + move[1] * by, HEIGHT - 1);
       p.shown = true;
       showPixelInfo(p.x, p.y);
       drawOverlay();

@@ -20,10 +20,11 @@ export async function loadVex(options = {}) {
       core._free(pointer);
     }
   }
+  // Copied out as plain bytes: V8 copies those many times faster than
+  // clamped or 32-bit views of the module's memory.
+  const bytesOut = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size);
   // The bytes of the call's result, copied out of the module.
-  function resultAt(pointer) {
-    return core.HEAPU8.slice(pointer, pointer + core._vex_result_size());
-  }
+  const resultAt = (pointer) => bytesOut(pointer, core._vex_result_size());
 
   function notes() {
     const text = bytesToText(resultAt(core._vex_notes()));
@@ -37,9 +38,6 @@ export async function loadVex(options = {}) {
   // owners, and the RGBA that a canvas shows.
   function drawing() {
     const pixels = WIDTH * HEIGHT;
-    // Copied out as plain bytes: V8 copies those many times faster than
-    // clamped or 32-bit views of the module's memory.
-    const bytesOut = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size);
     const indices = bytesOut(core._vex_indices(), pixels);
     const palette = bytesOut(core._vex_palette(), 48);
     const owners = new Uint32Array(bytesOut(core._vex_owners(), pixels * 4).buffer);

@@ -51,7 +51,7 @@ export function listingLanguage(catalogue) {
 // escape), its command, where its parameters are, and what is wrong with them.
 // The text of a RIP.RAW or RIP.UNKNOWN line is no token: `raw` says the whole
 // line is such text.
-export function parseLine(text, commands) {
+function parseLine(text, commands) {
   const tokens = [];
   const result = { tokens, command: null, open: -1, close: -1, problem: null };
   const lead = /^[ \t]*/.exec(text)[0].length;
@@ -135,14 +135,18 @@ export function parseLine(text, commands) {
     } else if (letter === 'q') fields.push('c', 'c');
     else fields.push(letter);
   }
+  // The line's `has` parameters against what the command wants (a point list
+  // counts its numbers without the count).
+  const counted = (has) => (command.layout === 'P'
+    ? `; its count of ${(fields.length - 1) / 2} wants ${fields.length - 1} numbers, this line has ${has - 1}`
+    : `; this line has ${has}`);
   for (let i = 0; i < fields.length; i++) {
     const field = fields[i];
     const name = command.layout === 'P' ? (i === 0 ? 'the count' : 'a coordinate')
       : command.names[Math.min(i, command.names.length - 1)];
     if (i > 0) {
       if (text[at] !== ',') {
-        const counted = command.layout === 'P' ? `; its count of ${(fields.length - 1) / 2} wants ${fields.length - 1} numbers, this line has ${i - 1}` : `; this line has ${i}`;
-        wrong(result.open, text.length, `too few parameters: ${takes()}${counted}`);
+        wrong(result.open, text.length, `too few parameters: ${takes()}${counted(i)}`);
         return result;
       }
       at++;
@@ -158,8 +162,7 @@ export function parseLine(text, commands) {
   if (text[at] === ',') {
     const close = text.indexOf(')', at);
     const extra = text.slice(at + 1, close < 0 ? text.length : close).split(',').length;
-    const counted = command.layout === 'P' ? `; its count of ${(fields.length - 1) / 2} wants ${fields.length - 1} numbers, this line has ${fields.length - 1 + extra}` : `; this line has ${fields.length + extra}`;
-    wrong(result.open, close < 0 ? text.length : close + 1, `too many parameters: ${takes()}${counted}`);
+    wrong(result.open, close < 0 ? text.length : close + 1, `too many parameters: ${takes()}${counted(fields.length + extra)}`);
     return result;
   }
   if (text[at] !== ')') {
