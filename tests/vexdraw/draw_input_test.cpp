@@ -220,6 +220,31 @@ TEST(DrawInputNumbered, OwnersAreTheListingsOwnLines) {
   EXPECT_EQ(drawn.scene->canvas.ownerOf(500, 300), 0u);
 }
 
+// What a caller has received once a line is packed is what vexpack writes for
+// the listing's lines up to that one: the bytes a modem sent before the line's
+// command reached the screen.
+TEST(TracedDrawing, PackedBytesThroughEachLineArePackingsOfTheLinesSoFar) {
+  const std::vector<std::string> listings = {
+      test::readFile(VEX_SAMPLES_DIR "/logo.lst"),
+      "RIP.COLOR (12)\r\n\r\nRIP.TRANSLATE (5,0)\r\nRIP.LINE (0,0,10,10)\r\nRIP.TRANSOFF\r\n"
+      "RIP.RAW Hi\\r\\n\r\nstray\r\nRIP.TEXTXY (20,100),hi\r\nRIP.BAR (1,1,2,2)",
+  };
+  for (const std::string& listing : listings) {
+    SCOPED_TRACE(listing);
+    const auto scene = std::make_unique<Scene>(test::testResources());
+    const TracedDrawing traced = drawListingTraced(listing, *scene);
+    std::size_t lineEnd = 0;
+    for (std::size_t line = 0; line < traced.packedThrough.size(); ++line) {
+      const std::size_t lineFeed = listing.find('\n', lineEnd);
+      lineEnd = lineFeed == std::string::npos ? listing.size() : lineFeed + 1;
+      EXPECT_EQ(traced.packed.substr(0, traced.packedThrough[line]),
+                test::encode(listing.substr(0, lineEnd)))
+          << "line " << line + 1;
+    }
+    EXPECT_EQ(lineEnd, listing.size());
+  }
+}
+
 // RIPscrip's lines are those of its listing as vexlist -k writes it.
 TEST(DrawInputNumbered, RipscripOwnersAreItsKeptListingsLines) {
   const std::string rip = test::readFile(VEX_SAMPLES_DIR "/logo.rip");

@@ -114,6 +114,22 @@ std::vector<CopiedWord> copiedWords(std::string_view listing, const EntryLog& pa
   return words;
 }
 
+// The packed size once each line is packed: a line ends where the packing
+// of a later line begins.
+std::vector<std::uint64_t> packedThrough(const EntryLog& packing,
+                                         const std::vector<std::uint64_t>& starts,
+                                         std::uint64_t packedSize) {
+  std::vector<std::uint64_t> through;
+  through.reserve(starts.size());
+  for (const Entry& entry : packing.entries) {
+    const std::uint32_t line = lineOf(starts, entry.input);
+    while (through.size() + 1 < line)
+      through.push_back(entry.output);
+  }
+  through.resize(starts.size(), packedSize);
+  return through;
+}
+
 }  // namespace
 
 TracedDrawing drawListingTraced(std::string_view listing, Scene& scene) {
@@ -143,6 +159,7 @@ TracedDrawing drawListingTraced(std::string_view listing, Scene& scene) {
     }
   }
   drawing.copiedWords = copiedWords(listing, packing, listingLines);
+  drawing.packedThrough = packedThrough(packing, listingLines, drawing.packed.size());
   return drawing;
 }
 

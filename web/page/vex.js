@@ -35,7 +35,8 @@ export async function loadVex(options = {}) {
   }
 
   // The drawing just made, taken out of the module: colour indices, palette,
-  // owners, and the RGBA that a canvas shows.
+  // owners, the RGBA that a canvas shows, the RIPscrip bytes packed through
+  // each listing line, and the drawing state it ended with.
   function drawing() {
     const pixels = WIDTH * HEIGHT;
     const indices = bytesOut(core._vex_indices(), pixels);
@@ -47,7 +48,10 @@ export async function loadVex(options = {}) {
     const rgba = new Uint8ClampedArray(pixels * 4);
     const words = new Uint32Array(rgba.buffer);
     for (let i = 0; i < pixels; i++) words[i] = colours[indices[i] & 15];
-    return { width: WIDTH, height: HEIGHT, indices, palette, rgba, owners, notes: notes() };
+    const lines = core._vex_packed_lines();
+    const packedThrough = new Uint32Array(bytesOut(core._vex_packed_through(), lines * 4).buffer);
+    const state = JSON.parse(bytesToText(resultAt(core._vex_state())));
+    return { width: WIDTH, height: HEIGHT, indices, palette, rgba, owners, notes: notes(), packedThrough, state };
   }
 
   return {

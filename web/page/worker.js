@@ -32,7 +32,7 @@ const operations = {
     const started = performance.now();
     const drawing = kind === 'file' ? vex.drawRip(bytes) : vex.drawListing(bytes);
     drawing.workerMs = performance.now() - started;
-    return { result: drawing, transfer: [drawing.rgba.buffer, drawing.owners.buffer] };
+    return { result: drawing, transfer: [drawing.rgba.buffer, drawing.owners.buffer, drawing.packedThrough.buffer] };
   },
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vex/catalogue.hpp"
@@ -40,6 +41,7 @@ struct Drawing {
   std::array<std::uint8_t, 16 * 3> palette{};  // R, G, B of each index
   std::vector<std::uint32_t> owners = std::vector<std::uint32_t>(kPixels);
   std::string notes;  // a line per copied word: line, column, word and reason, tab-separated
+  std::vector<std::uint32_t> packedThrough;  // see TracedDrawing::packedThrough
 };
 
 std::string result;
@@ -86,6 +88,8 @@ void drawTraced(std::string_view listing) {
   drawing.scene = std::make_unique<Scene>(resources());
   const TracedDrawing traced = drawListingTraced(listing, *drawing.scene);
   takePicture([&traced](std::uint32_t owner) { return traced.sourceOf(owner); });
+  // A screen the page edits is far below 4 GB, so 32 bits a line will do.
+  drawing.packedThrough.assign(traced.packedThrough.begin(), traced.packedThrough.end());
   drawing.notes.clear();
   for (const CopiedWord& word : traced.copiedWords) {
     for (const std::uint32_t number : {word.line, word.column}) {
@@ -144,6 +148,7 @@ EMSCRIPTEN_KEEPALIVE void vex_draw_file(const char* bytes, std::size_t size) {
   drawRip(rip, *drawing.scene);
   takePicture([](std::uint32_t owner) { return owner; });
   drawing.notes.clear();
+  drawing.packedThrough.clear();
 }
 
 // A listing being edited, its line ends as an editor gives them.
@@ -160,6 +165,54 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vex_palette() {
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vex_owners() {
   return drawing.owners.data();
 }
+// For each line of the listing drawn last, the RIPscrip bytes packed through
+// it; none for a RIPscrip file.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* vex_packed_through() {
+  return drawing.packedThrough.data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t vex_packed_lines() {
+  return drawing.packedThrough.size();
+}
+
+// The drawing state that the last drawing ended with, as JSON: what a command
+// drawn next would be drawn with.
+EMSCRIPTEN_KEEPALIVE const char* vex_state() {
+  const Scene& scene = *drawing.scene;
+  const GraphicsState& graphics = scene.graphics;
+  const auto list = [](const auto& values) {
+    std::string text = "[";
+    for (const auto value : values) {
+      if (text.size() > 1) text += ',';
+      text += std::to_string(value);
+    }
+    return text + ']';
+  };
+  const std::pair<std::string_view, std::string> fields[] = {
+      {"colour", std::to_string(graphics.pen.colour)},
+      {"writeMode", std::to_string(static_cast<int>(graphics.pen.mode))},
+      {"lineStyle", std::to_string(graphics.lineStyle)},
+      {"linePattern", std::to_string(graphics.userLine)},
+      {"thickness", std::to_string(graphics.pen.thickness)},
+      {"fillStyle", std::to_string(graphics.fillStyle)},
+      {"fillColour", std::to_string(graphics.brush.colour)},
+      {"fillPattern", list(graphics.userFill)},
+      {"font", std::to_string(scene.text.style.font)},
+      {"direction", std::to_string(scene.text.style.direction)},
+      {"size", std::to_string(scene.text.style.size)},
+      {"palette", list(scene.canvas.palette)},
+  };
+  result = "{";
+  for (const auto& [name, value] : fields) {
+    if (result.size() > 1) result += ',';
+    result += '"';
+    result += name;
+    result += "\":";
+    result += value;
+  }
+  result += '}';
+  return result.data();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vex_notes() {
   result = drawing.notes;
   return result.data();

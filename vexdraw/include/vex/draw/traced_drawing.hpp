@@ -27,6 +27,10 @@ struct TracedDrawing {
   // numbering, index 0 standing for nobody), the listing line it came from.
   std::vector<std::uint32_t> sourceLine;
   std::vector<CopiedWord> copiedWords;
+  // For each listing line (index 0 for line 1), the bytes of `packed` that
+  // vexpack has written once it has packed that line: what a caller has
+  // received by the time the line's command reaches the screen.
+  std::vector<std::uint64_t> packedThrough;
 
   std::uint32_t sourceOf(std::uint32_t owner) const {
     return owner < sourceLine.size() ? sourceLine[owner] : 0;
