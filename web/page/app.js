@@ -16,6 +16,8 @@ import {
 import { bytesToCp437, bytesToText, cp437Into, cp437ToBytes, textToBytes } from './bytes.js';
 import { indexedPng } from './png.js';
 import { listingLanguage, listingSupport, setCopiedWords } from './editor/listing.js';
+import { createPanel } from './panel.js';
+import { createTools } from './tools.js';
 
 const WIDTH = 640;
 const HEIGHT = 350;
@@ -167,6 +169,12 @@ const ui = {
   progress: $('progress'),
   dropHint: $('drop-hint'),
   nudgeStep: $('nudge-step'),
+  newScreen: $('new-screen'),
+  toolBar: $('tool-bar'),
+  toolText: $('tool-text'),
+  toolSegments: $('tool-segments'),
+  toolBorder: $('tool-border'),
+  statePanel: $('state-panel'),
 };
 
 const state = {
@@ -189,6 +197,9 @@ const state = {
   probe: { x: 320, y: 175, shown: false },
   pointer: null,      // the pixel under the mouse
   samples: [],
+  previewing: false,  // the picture shows a listing being drawn or dragged, not the editor's
+  tools: null,
+  panel: null,
 };
 
 window.__vexDrawCount = 0;   // drawings painted so far
@@ -295,6 +306,21 @@ function docBytes(text) {
       at = cp437Into(piece.value, bytes, at);
     }
   }
+  return bytes;
+}
+
+// A text of the editor's form (LF line ends) as listing bytes, CR LF line ends.
+function crlfBytes(text) {
+  const lines = text.split('\n');
+  const bytes = new Uint8Array(text.length + lines.length - 1);
+  let at = 0;
+  lines.forEach((line, i) => {
+    if (i) {
+      bytes[at++] = 13;
+      bytes[at++] = 10;
+    }
+    at = cp437Into(line, bytes, at);
+  });
   return bytes;
 }
 
@@ -447,6 +473,7 @@ async function pumpDraws() {
     : { op: 'draw', kind: 'listing', bytes: docBytes(doc()) };
   parts.sent = performance.now() - since;
   const opened = state.opened;
+  const sentDoc = doc();
   try {
     const drawing = await ask(message, null, asOpened ? [] : [message.bytes.buffer]);
     parts.back = performance.now() - since;
@@ -455,7 +482,7 @@ async function pumpDraws() {
     hereMs = drawing.workerMs;
     // A file opened meanwhile has its own drawing on the way: this one is of no use.
     if (state.opened !== opened) throw new Error('superseded');
-    showDrawing(drawing);
+    showDrawing(drawing, sentDoc);
     parts.shown = performance.now() - since;
     if (asOpened) warmHere();
   } catch (err) {
@@ -487,13 +514,16 @@ function drawHere(since, parts) {
   });
 }
 
-function showDrawing(drawing) {
+function showDrawing(drawing, drawnDoc = doc()) {
   state.drawing = drawing;
+  state.drawnDoc = drawnDoc;
+  state.previewing = false;
   const ctx = ui.picture.getContext('2d');
   ctx.putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
   setNotes(drawing.notes || []);
   drawOverlay();
   if (state.pointer) showPixelInfo(state.pointer.x, state.pointer.y);
+  refreshState();
 }
 
 function drawDone(since, parts) {
@@ -521,7 +551,7 @@ function drawOverlay() {
   // on the picture put the cursor there.
   const line = state.cursorLine;
   const shown = line > 0 && (state.view.hasFocus || state.markedLine === line);
-  if (drawing && ui.showOutline.checked && shown) {
+  if (drawing && ui.showOutline.checked && shown && !state.previewing) {
     const owners = drawing.owners;
     const mine = new Uint8Array(WIDTH * HEIGHT);
     let any = false;
@@ -551,6 +581,7 @@ function drawOverlay() {
       ctx.putImageData(image, 0, 0);
     }
   }
+  state.tools?.drawHandles(ctx, ui.picture.getBoundingClientRect().width / WIDTH);
   if (state.probe.shown) {
     // The keyboard's probe: a cross with a gap at the pixel, light on dark.
     const { x, y } = state.probe;
@@ -566,11 +597,14 @@ function drawOverlay() {
 
 // --- the picture: which line drew a pixel ----------------------------------------
 
-function pixelAt(event) {
+// The pixel under the pointer; `fine`: where in it, and the CSS pixels a
+// screen pixel is wide.
+function pixelAt(event, fine = false) {
   const rect = ui.picture.getBoundingClientRect();
-  const x = Math.floor(((event.clientX - rect.left) / rect.width) * WIDTH);
-  const y = Math.floor(((event.clientY - rect.top) / rect.height) * HEIGHT);
-  return { x: clamp(x, WIDTH - 1), y: clamp(y, HEIGHT - 1) };
+  const x = ((event.clientX - rect.left) / rect.width) * WIDTH;
+  const y = ((event.clientY - rect.top) / rect.height) * HEIGHT;
+  if (fine) return { x, y, scale: rect.width / WIDTH };
+  return { x: clamp(Math.floor(x), WIDTH - 1), y: clamp(Math.floor(y), HEIGHT - 1) };
 }
 
 // The line (1-based) that drew pixel x,y, or 0.
@@ -671,19 +705,29 @@ function updateCursor(force = false) {
   if (line.number !== state.cursorLine || force) {
     state.cursorLine = line.number;
     drawOverlay();
+    refreshState();
+  } else if (state.tools) {
+    drawOverlay(); // the selected line's handles follow the selection
   }
 }
 
 // --- moving selected lines ------------------------------------------------------
 
+// The lines (1-based, inclusive) the selection covers; a selection that ends
+// at a line's start leaves that line out.
+function selectedLines() {
+  const { from, to } = state.view.state.selection.main;
+  const text = doc();
+  const first = text.lineAt(from).number;
+  let last = text.lineAt(to).number;
+  if (to > from && last > first && to === text.line(last).from) last--;
+  return [first, last];
+}
+
 function nudge(dx, dy) {
   const view = state.view;
-  const { from, to } = view.state.selection.main;
-  const text = view.state.doc;
-  const first = text.lineAt(from).number - 1;
-  let last = text.lineAt(to).number - 1;
-  if (to > from && last > first && to === text.line(last + 1).from) last--;
-  const before = text.toString();
+  const [first, last] = selectedLines().map((n) => n - 1);
+  const before = doc().toString();
   const moved = nudgeLines(before.split('\n'), first, last, dx, dy);
   const after = moved.lines.join('\n');
   // Only the chars that changed, so that a long listing is not put in anew.
@@ -710,6 +754,236 @@ function nudge(dx, dy) {
   });
   say(`Moved the selected lines by ${dx},${dy}: ${moved.lines[moved.first]}.`);
   return true;
+}
+
+// --- drawing on the picture: previews, the tools' edits, the state panel -----------
+
+// What a tool or a drag would make of the listing, drawn without changing the
+// editor: lines `from`..`to` (1-based; `to` = `from` - 1 inserts before
+// `from`) replaced by `lines`. The unchanged parts' bytes are made once a gesture.
+const spliced = { doc: null, from: 0, to: 0, before: null, after: null };
+function splicedBytes(from, to, lines) {
+  const text = doc();
+  if (spliced.doc !== text || spliced.from !== from || spliced.to !== to) {
+    const before = from > 1 ? `${text.sliceString(0, text.line(from - 1).to)}\n` : '';
+    const after = to < text.lines ? `\n${text.sliceString(text.line(to + 1).from)}` : '';
+    Object.assign(spliced, { doc: text, from, to, before: crlfBytes(before), after: crlfBytes(after) });
+  }
+  const middle = crlfBytes(lines.join('\n'));
+  const bytes = new Uint8Array(spliced.before.length + middle.length + spliced.after.length);
+  bytes.set(spliced.before);
+  bytes.set(middle, spliced.before.length);
+  bytes.set(spliced.after, spliced.before.length + middle.length);
+  return bytes;
+}
+
+// Where a new command goes: after the cursor's line, or in its place when
+// that line is blank. [from, to] as splicedBytes takes them.
+function insertionRange() {
+  const line = doc().line(state.cursorLine || 1);
+  return line.text.trim() ? [line.number + 1, line.number] : [line.number, line.number];
+}
+
+// The preview's drawing: here in this frame when the module is loaded here,
+// else in the worker, the newest one only.
+const previewDraw = { busy: false, next: null };
+function preview(edit) {
+  if (!edit) {
+    state.previewing = false;
+    previewDraw.next = null;
+    if (state.drawing) paint(state.drawing);
+    return;
+  }
+  state.previewing = true;
+  let bytes;
+  if (edit.nudge) {
+    const [first, last] = edit.nudge.lines;
+    const moved = nudgeLines(doc().toString().split('\n'), first - 1, last - 1, edit.nudge.dx, edit.nudge.dy);
+    bytes = crlfBytes(moved.lines.join('\n'));
+  } else if (edit.insert !== undefined) {
+    const [from, to] = insertionRange();
+    bytes = splicedBytes(from, to, [edit.insert]);
+  } else {
+    bytes = splicedBytes(edit.from, edit.to, edit.lines);
+  }
+  if (here && window.__vexDrawHere !== false) {
+    showPreview(here.drawListing(bytes));
+    return;
+  }
+  previewDraw.next = bytes;
+  pumpPreview();
+}
+async function pumpPreview() {
+  if (previewDraw.busy || !previewDraw.next) return;
+  const bytes = previewDraw.next;
+  previewDraw.next = null;
+  previewDraw.busy = true;
+  try {
+    const drawing = await ask({ op: 'draw', kind: 'listing', bytes }, null, [bytes.buffer]);
+    if (state.previewing) showPreview(drawing);
+  } catch (err) {
+    say(`Could not draw the listing: ${err.message || err}`, true);
+  } finally {
+    previewDraw.busy = false;
+    pumpPreview();
+  }
+}
+window.__vexPreviewCount = 0; // previews painted so far
+function showPreview(drawing) {
+  paint(drawing);
+  window.__vexPreviewCount++;
+}
+function paint(drawing) {
+  ui.picture.getContext('2d').putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
+  drawOverlay();
+}
+
+// Each of these edits is one step of the undo history.
+function edit(changes, selection, message) {
+  state.previewing = false;
+  state.markedLine = 0;
+  state.view.dispatch({
+    changes,
+    selection,
+    userEvent: 'input.draw',
+    annotations: isolateHistory.of('full'),
+    effects: setMarkedLine.of(0),
+    scrollIntoView: true,
+  });
+  say(message);
+}
+
+// A tool's command, written where insertionRange says; the cursor goes to it.
+function insertLine(text) {
+  const [from, to] = insertionRange();
+  if (to >= from) {
+    const line = doc().line(from);
+    edit({ from: line.from, to: line.to, insert: text }, EditorSelection.single(line.from + text.length),
+      `Line ${from}: ${text}`);
+  } else {
+    const before = doc().line(from - 1);
+    edit({ from: before.to, insert: `\n${text}` }, EditorSelection.single(before.to + 1 + text.length),
+      `Line ${from}: ${text}`);
+  }
+}
+
+// Line `number` rewritten, and selected.
+function replaceLine(number, text) {
+  const line = doc().line(number);
+  edit({ from: line.from, to: line.to, insert: text }, EditorSelection.single(line.from, line.from + text.length),
+    `Line ${number}: ${text}`);
+}
+
+function deleteSelectedLines() {
+  const [first, last] = selectedLines();
+  const text = doc();
+  const from = first > 1 ? text.line(first - 1).to : 0;
+  const to = first > 1 || last === text.lines ? text.line(last).to : text.line(last + 1).from;
+  edit({ from, to }, EditorSelection.single(Math.min(from + (first > 1 ? 1 : 0), text.length - (to - from))),
+    first === last ? `Deleted line ${first}.` : `Deleted lines ${first} to ${last}.`);
+}
+
+// The offset that the listing's open RIP.TRANSLATE lines add to the
+// coordinates of line `number`.
+const translations = { doc: null, line: 0, offset: null };
+function translationAt(number) {
+  const text = doc();
+  if (translations.doc === text && translations.line === number) return translations.offset;
+  const open = [];
+  for (let i = 1; i < number; i++) {
+    const line = text.line(i).text;
+    const m = TRANSLATE_LINE.exec(line);
+    if (m) open.push({ x: Number(m[1]), y: Number(m[2]) });
+    else if (TRANSOFF_LINE.test(line)) open.pop();
+  }
+  const offset = open.reduce((sum, o) => ({ x: sum.x + o.x, y: sum.y + o.y }), { x: 0, y: 0 });
+  Object.assign(translations, { doc: text, line: number, offset });
+  return offset;
+}
+
+// Where a line's coordinates land on the screen: its open translations, and
+// the viewport the drawing state has by then (a RIP.VIEW.PORT's own corners
+// are the screen's).
+function originOf(number, { ownViewport = false } = {}) {
+  const { x, y } = translationAt(number);
+  const viewport = !ownViewport && state.panel.state()?.viewport;
+  return viewport ? { x: x + viewport[0], y: y + viewport[1] } : { x, y };
+}
+
+// The drawing state at the cursor's line, for the panel: asked for once the
+// page is idle after the cursor or the listing changes, the newest only.
+const stateWanted = { line: 0, doc: null, timer: 0, asking: false };
+function refreshState() {
+  clearTimeout(stateWanted.timer);
+  stateWanted.timer = setTimeout(askState, 30);
+}
+async function askState() {
+  if (!state.opened || stateWanted.asking) return;
+  const text = doc();
+  const line = Math.min(state.cursorLine || 1, text.lines);
+  if (stateWanted.doc === text && stateWanted.line === line) return;
+  stateWanted.asking = true;
+  try {
+    let drawn;
+    if (line === text.lines && state.drawing?.state && !state.previewing && state.drawnDoc === text) {
+      drawn = state.drawing.state;
+    } else {
+      const bytes = crlfBytes(text.sliceString(0, text.line(line).to));
+      drawn = here ? here.stateOf(bytes) : await ask({ op: 'state', bytes }, null, [bytes.buffer]);
+    }
+    Object.assign(stateWanted, { doc: text, line });
+    state.panel.show(drawn);
+    drawOverlay();
+  } catch (err) {
+    say(`Could not replay the listing to line ${line}: ${err.message || err}`, true);
+  } finally {
+    stateWanted.asking = false;
+  }
+  if (doc() !== text || Math.min(state.cursorLine || 1, doc().lines) !== line) refreshState();
+}
+
+function startDrawingTools() {
+  ui.toolBorder.replaceChildren(...Array.from({ length: 16 }, (_, i) => new Option(String(i), String(i))));
+  ui.toolBorder.value = '15';
+  state.panel = createPanel({ container: ui.statePanel, insert: insertLine });
+  state.tools = createTools({
+    picture: ui.picture,
+    toolBar: ui.toolBar,
+    language: () => state.language,
+    pixelAt,
+    say,
+    redrawOverlay: drawOverlay,
+    showOptions(tool) {
+      // Hidden in place, so that the picture below never moves under the pointer.
+      const show = (id, shown) => { $(id).style.visibility = shown ? 'visible' : 'hidden'; };
+      show('tool-text-label', tool.text);
+      show('tool-segments-label', tool.id === 'bezier');
+      show('tool-border-label', tool.id === 'fill');
+    },
+    options: () => ({
+      text: ui.toolText.value,
+      segments: clamp(Math.round(Number(ui.toolSegments.value)) || 1, 1295) || 1,
+      border: Number(ui.toolBorder.value),
+    }),
+    insertOrigin: () => originOf(insertionRange()[0]),
+    lineOrigin: (number) => originOf(number, {
+      ownViewport: /^\s*RIP\.VIEW\.PORT\b/.test(doc().line(number).text),
+    }),
+    lineText: (number) => doc().line(number).text,
+    lineShown: (number) => number > 0 && number <= doc().lines,
+    selectedLines,
+    ownerAt: lineAt,
+    identify(x, y) {
+      state.probe.x = x;
+      state.probe.y = y;
+      identify(x, y);
+    },
+    preview,
+    insert: insertLine,
+    replace: replaceLine,
+    nudge,
+    deleteSelected: deleteSelectedLines,
+  });
 }
 
 // --- saving ----------------------------------------------------------------------
@@ -790,12 +1064,7 @@ function wire() {
     });
   }
 
-  ui.picture.addEventListener('click', (event) => {
-    const { x, y } = pixelAt(event);
-    state.probe.x = x;
-    state.probe.y = y;
-    identify(x, y);
-  });
+  ui.newScreen.addEventListener('click', () => open('untitled', new Uint8Array(0)));
   ui.picture.addEventListener('mousemove', (event) => {
     state.pointer = pixelAt(event);
     showPixelInfo(state.pointer.x, state.pointer.y);
@@ -875,6 +1144,7 @@ async function start() {
     return;
   }
   state.view = new EditorView({ state: newEditorState(''), parent: ui.editor });
+  startDrawingTools();
   for (const c of controls) c.disabled = false;
   loadHere();
   const first = await loadSamples();

@@ -34,6 +34,9 @@ export async function loadVex(options = {}) {
     });
   }
 
+  // The drawing state the drawing just made ended with.
+  const state = () => JSON.parse(bytesToText(resultAt(core._vex_state())));
+
   // The drawing just made, taken out of the module: colour indices, palette,
   // owners, the RGBA that a canvas shows, the RIPscrip bytes packed through
   // each listing line, and the drawing state it ended with.
@@ -50,8 +53,7 @@ export async function loadVex(options = {}) {
     for (let i = 0; i < pixels; i++) words[i] = colours[indices[i] & 15];
     const lines = core._vex_packed_lines();
     const packedThrough = new Uint32Array(bytesOut(core._vex_packed_through(), lines * 4).buffer);
-    const state = JSON.parse(bytesToText(resultAt(core._vex_state())));
-    return { width: WIDTH, height: HEIGHT, indices, palette, rgba, owners, notes: notes(), packedThrough, state };
+    return { width: WIDTH, height: HEIGHT, indices, palette, rgba, owners, notes: notes(), packedThrough, state: state() };
   }
 
   return {
@@ -74,6 +76,11 @@ export async function loadVex(options = {}) {
     drawListing(listing) {
       withBytes(listing, (pointer, size) => core._vex_draw_listing(pointer, size));
       return drawing();
+    },
+    // The drawing state a listing leaves, without taking its picture out.
+    stateOf(listing) {
+      withBytes(listing, (pointer, size) => core._vex_draw_listing(pointer, size));
+      return state();
     },
     // { commands: [{ keyword, layout, text, form }], translate, transoff, raw, unknown }
     catalogue() {

@@ -28,6 +28,7 @@ const operations = {
     return { result: { isListing, text: bytesToCp437(listing).replace(/\r\n/g, '\n') } };
   },
   openedListing: () => ({ result: openedListing }),
+  state: (vex, { bytes }) => ({ result: vex.stateOf(bytes) }),
   draw: (vex, { kind, bytes }) => {
     const started = performance.now();
     const drawing = kind === 'file' ? vex.drawRip(bytes) : vex.drawListing(bytes);

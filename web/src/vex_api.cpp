@@ -200,6 +200,8 @@ EMSCRIPTEN_KEEPALIVE const char* vex_state() {
       {"direction", std::to_string(scene.text.style.direction)},
       {"size", std::to_string(scene.text.style.size)},
       {"palette", list(scene.canvas.palette)},
+      {"viewport", list(std::array{graphics.viewport.left, graphics.viewport.top,
+                                   graphics.viewport.right, graphics.viewport.bottom})},
   };
   result = "{";
   for (const auto& [name, value] : fields) {

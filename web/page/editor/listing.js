@@ -48,12 +48,15 @@ export function listingLanguage(catalogue) {
 }
 
 // A line's tokens [{ from, to, kind }] (kinds: keyword, number, char, text,
-// escape), its command, where its parameters are, and what is wrong with them.
+// escape), its command, its parameters [{ letter, from, to, value }] (a point
+// list's count is an N, its points X and Y), where they are, and what is
+// wrong with them.
 // The text of a RIP.RAW or RIP.UNKNOWN line is no token: `raw` says the whole
 // line is such text.
 function parseLine(text, commands) {
   const tokens = [];
-  const result = { tokens, command: null, open: -1, close: -1, problem: null };
+  const parameters = [];
+  const result = { tokens, parameters, command: null, open: -1, close: -1, problem: null };
   const lead = /^[ \t]*/.exec(text)[0].length;
   const word = /^[^ \t(]*/.exec(text.slice(lead))[0];
   const command = commands.get(word);
@@ -107,21 +110,23 @@ function parseLine(text, commands) {
   }
   result.open = at;
   at++;
-  const number = (name) => {
+  const number = (name, letter) => {
     const m = /^[ \t]*([+-]?\d+)[ \t]*/.exec(text.slice(at));
     if (!m) return false;
     const from = at + m[0].indexOf(m[1]);
     const value = Number(m[1]);
     tokens.push({ from, to: from + m[1].length, kind: 'number' });
+    parameters.push({ letter, from, to: from + m[1].length, value });
     if (!command.signed && (value < 0 || value > LARGEST)) {
       wrong(from, from + m[1].length, `${m[1]} is out of 0..${LARGEST}, the range of ${name}`);
     }
     at += m[0].length;
     return true;
   };
-  const chars = (count) => {
+  const chars = (count, letter) => {
     if (at + count > text.length) return false;
     tokens.push({ from: at, to: at + count, kind: 'char' });
+    parameters.push({ letter, from: at, to: at + count, value: text.slice(at, at + count) });
     at += count;
     return true;
   };
@@ -131,7 +136,7 @@ function parseLine(text, commands) {
       fields.push('N');
       const m = /^[ \t]*(\d+)/.exec(text.slice(at));
       const count = m ? Number(m[1]) : 0;
-      for (let i = 0; i < 2 * count; i++) fields.push('N');
+      for (let i = 0; i < count; i++) fields.push('X', 'Y');
     } else if (letter === 'q') fields.push('c', 'c');
     else fields.push(letter);
   }
@@ -151,7 +156,7 @@ function parseLine(text, commands) {
       }
       at++;
     }
-    const ok = field === 'c' ? chars(1) : field === 's' ? chars(5) : number(name);
+    const ok = field === 'c' ? chars(1, field) : field === 's' ? chars(5, field) : number(name, field);
     if (!ok) {
       wrong(result.open, text.length, text[at] === ')' || at >= text.length
         ? `too few parameters: ${takes()}` : `${name} is not a number`);
