@@ -167,6 +167,7 @@ export function createTools(host) {
   }
 
   function finishSelectGesture() {
+    selectEdit(); // where the pointer was let go
     const done = gesture;
     gesture = null;
     if (done.kind === 'handle' || done.shape) {
