@@ -198,7 +198,7 @@ export const TOOLS = [
       return [...p.flatMap((q) => [q.x, q.y]), segments];
     } },
   { id: 'fill', label: 'Flood fill', keyword: 'RIP.FILL', gesture: 'click', line: ([p], { border }) => [p.x, p.y, border] },
-  { id: 'text', label: 'Text', keyword: 'RIP.TEXTXY', gesture: 'click', text: true, line: ([p]) => [p.x, p.y] },
+  { id: 'textxy', label: 'Text', keyword: 'RIP.TEXTXY', gesture: 'click', text: true, line: ([p]) => [p.x, p.y] },
   { id: 'button', label: 'Button', keyword: 'RIP.BUTTON', gesture: 'drag', text: true,
     line: ([a, b]) => [...corners(a, b), 0, '0', '0'] },
 ];
@@ -212,7 +212,7 @@ export function toolLine(tool, command, points, options) {
   const local = points.map((p) => ({ x: clampTo(p.x - ox, 0, LARGEST), y: clampTo(p.y - oy, 0, LARGEST) }));
   const numbers = tool.line(local, options);
   let text = '';
-  if (tool.id === 'text') text = options.text || 'Text';
+  if (tool.id === 'textxy') text = options.text || 'Text';
   else if (tool.id === 'button') text = `<>${options.text || 'Button'}`;
   return commandLine(command, numbers, text);
 }
