@@ -170,7 +170,7 @@ const ui = {
   dropHint: $('drop-hint'),
   nudgeStep: $('nudge-step'),
   newScreen: $('new-screen'),
-  toolBar: $('tool-bar'),
+  toolBar: $('tools'),
   toolText: $('tool-text'),
   toolSegments: $('tool-segments'),
   toolBorder: $('tool-border'),
@@ -1130,6 +1130,9 @@ window.__vex = {
   },
   view: () => state.view,
   drawsHere: () => Boolean(drawsHere()),
+  // The drawing state the panel shows, once it is the cursor line's; else null.
+  panelState: () => (!stateWanted.asking && stateWanted.doc === doc() &&
+    stateWanted.line === Math.min(state.cursorLine || 1, doc().lines) ? state.panel.state() : null),
 };
 
 async function start() {
