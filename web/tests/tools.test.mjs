@@ -198,6 +198,99 @@ describe('drawing on the picture', { skip: skip || false }, () => {
     assert.deepEqual(page.vexErrors, []);
   });
 
+  // The select tool on this listing; each step is undone before the next.
+  const SHAPES = ['RIP.COLOR (15)', 'RIP.LINE (10,20,100,40)', 'RIP.POLYGON (3,200,50,300,50,250,120)',
+    'RIP.CIRCLE (400,200,50)', 'RIP.BAR (500,20,600,80)'];
+  const withLine = (number, text) => SHAPES.map((line, i) => (i + 1 === number ? text : line));
+  const SELECT_CASES = [
+    { what: 'a line end dragged', select: [55, 30], gesture: [drag([100, 40], [120, 60])],
+      want: withLine(2, 'RIP.LINE (10,20,120,60)') },
+    { what: 'a polygon vertex dragged', select: [250, 50], gesture: [drag([300, 50], [320, 40])],
+      want: withLine(3, 'RIP.POLYGON (3,200,50,320,40,250,120)') },
+    // The radius handle is at the centre's x + r, level with the centre.
+    { what: 'a circle\'s radius dragged', select: [450, 200], gesture: [drag([450, 200], [470, 200])],
+      want: withLine(4, 'RIP.CIRCLE (400,200,70)') },
+    { what: 'a shape dragged by a pixel it drew', gesture: [drag([550, 50], [530, 70])],
+      want: withLine(5, 'RIP.BAR (480,40,580,100)') },
+    { what: 'two lines selected in the editor and dragged', editorLines: [2, 3], gesture: [drag([55, 30], [70, 20])],
+      want: [SHAPES[0], 'RIP.TRANSLATE (15,-10)', SHAPES[1], SHAPES[2], 'RIP.TRANSOFF', SHAPES[3], SHAPES[4]] },
+    { what: 'Delete', select: [450, 200], gesture: [key('Delete')], want: SHAPES.filter((_, i) => i !== 3) },
+  ];
+
+  test('the select tool: a click selects a pixel\'s line, its handles and the shape drag, Delete removes it', async () => {
+    const page = await newPage();
+    const file = writeListing(SHAPES.join('\n'));
+    await afterDraw(page, () => page.setInputFiles('#file-input', file));
+    await page.selectOption('#zoom', '1');
+    await chooseTool(page, 'select');
+    await assertDrawnAsVexdraw(page, 'the shapes');
+    for (const c of SELECT_CASES) {
+      if (c.select) {
+        const which = vexdrawWhich(file, ...c.select);
+        await perform(page, [click(c.select)]);
+        assert.equal(await page.evaluate(() => window.__vex.selection()), which.text, `${c.what}: the line selected`);
+      }
+      if (c.editorLines) {
+        const [first, last] = c.editorLines;
+        await page.focus('#listing');
+        await page.keyboard.press('Control+Home');
+        for (let i = 1; i < first; i++) await page.keyboard.press('ArrowDown');
+        for (let i = first; i <= last; i++) await page.keyboard.press('Shift+ArrowDown');
+      }
+      await settled(page);
+      await afterDraw(page, () => perform(page, c.gesture));
+      assert.equal(await listingText(page), c.want.join('\n'), c.what);
+      await assertDrawnAsVexdraw(page, c.what);
+      await assertUndoes(page, SHAPES.join('\n'), c.what);
+    }
+    assert.deepEqual(page.vexErrors, []);
+  });
+
+  // After an open translation or a viewport, a tool's numbers are moved back
+  // so that the shape lands under the pointer, and its handles sit on it.
+  const ORIGIN_CASES = [
+    { what: 'RIP.TRANSLATE', setup: ['RIP.TRANSLATE (30,40)', 'RIP.COLOR (14)'],
+      draw: [[100, 100], [150, 120]], want: 'RIP.LINE (70,60,120,80)', to: [160, 130], moved: 'RIP.LINE (70,60,130,90)' },
+    { what: 'RIP.VIEW.PORT', setup: ['RIP.VIEW.PORT (100,50,400,300)'],
+      draw: [[150, 80], [200, 100]], want: 'RIP.LINE (50,30,100,50)', to: [210, 110], moved: 'RIP.LINE (50,30,110,60)' },
+    { what: 'RIP.TRANSLATE inside RIP.VIEW.PORT', setup: ['RIP.VIEW.PORT (100,50,400,300)', 'RIP.TRANSLATE (30,40)'],
+      draw: [[200, 150], [250, 170]], want: 'RIP.LINE (70,60,120,80)', to: [260, 180], moved: 'RIP.LINE (70,60,130,90)' },
+  ];
+
+  test('after RIP.TRANSLATE or RIP.VIEW.PORT a drawn line lands under the pointer and its handles sit on it', async () => {
+    const page = await newPage();
+    // The overlay's colour at each point: a handle is white 3 pixels around its point, then black.
+    const overlayAt = (points) => page.evaluate((pts) => {
+      const data = document.getElementById('overlay').getContext('2d').getImageData(0, 0, 640, 350).data;
+      return pts.map(([x, y]) => [...data.subarray((y * 640 + x) * 4, (y * 640 + x) * 4 + 4)].join());
+    }, points);
+    for (const c of ORIGIN_CASES) {
+      await newScreen(page, c.setup);
+      await chooseTool(page, 'line');
+      await afterDraw(page, () => perform(page, [drag(...c.draw)]));
+      const lines = [...c.setup, c.want];
+      assert.equal(await listingText(page), lines.join('\n'), c.what);
+      const { file } = await assertDrawnAsVexdraw(page, c.what);
+      for (const point of c.draw) {
+        assert.equal(vexdrawWhich(file, ...point).line, lines.length, `${c.what}: vexdraw's line at ${point}`);
+      }
+
+      await chooseTool(page, 'select');
+      await settled(page);
+      for (const [x, y] of c.draw) {
+        const white = '255,255,255,255';
+        const black = '0,0,0,255';
+        assert.deepEqual(await overlayAt([[x, y], [x - 4, y], [x + 4, y], [x, y - 4], [x, y + 4]]),
+          [white, black, black, black, black], `${c.what}: the handle at ${x},${y}`);
+      }
+      await afterDraw(page, () => perform(page, [drag(c.draw[1], c.to)]));
+      assert.equal(await listingText(page), [...c.setup, c.moved].join('\n'), `${c.what}: the end dragged`);
+      await assertDrawnAsVexdraw(page, `${c.what}: the end dragged`);
+      await assertUndoes(page, lines.join('\n'), `${c.what}: the end dragged`);
+    }
+    assert.deepEqual(page.vexErrors, []);
+  });
+
   test('the panel writes a command only when the state changes, and shows the state at the cursor\'s line', async () => {
     const page = await newPage();
     await newScreen(page);
