@@ -786,15 +786,16 @@ function insertionRange() {
 
 // The preview's drawing: here in this frame when the module is loaded here,
 // else in the worker, the newest one only.
-const previewDraw = { busy: false, next: null };
+const previewDraw = { busy: false, next: null, rgba: null };
 function preview(edit) {
   if (!edit) {
     state.previewing = false;
     previewDraw.next = null;
-    if (state.drawing) paint(state.drawing);
+    if (state.drawing) paint(state.drawing.rgba);
     return;
   }
   state.previewing = true;
+  const started = performance.now();
   let bytes;
   if (edit.nudge) {
     const [first, last] = edit.nudge.lines;
@@ -807,20 +808,21 @@ function preview(edit) {
     bytes = splicedBytes(edit.from, edit.to, edit.lines);
   }
   if (here && window.__vexDrawHere !== false) {
-    showPreview(here.drawListing(bytes));
+    previewDraw.rgba ||= new Uint8ClampedArray(WIDTH * HEIGHT * 4);
+    showPreview(here.drawListingPicture(bytes, previewDraw.rgba), started);
     return;
   }
-  previewDraw.next = bytes;
+  previewDraw.next = { bytes, started };
   pumpPreview();
 }
 async function pumpPreview() {
   if (previewDraw.busy || !previewDraw.next) return;
-  const bytes = previewDraw.next;
+  const { bytes, started } = previewDraw.next;
   previewDraw.next = null;
   previewDraw.busy = true;
   try {
-    const drawing = await ask({ op: 'draw', kind: 'listing', bytes }, null, [bytes.buffer]);
-    if (state.previewing) showPreview(drawing);
+    const rgba = await ask({ op: 'picture', bytes }, null, [bytes.buffer]);
+    if (state.previewing) showPreview(rgba, started);
   } catch (err) {
     say(`Could not draw the listing: ${err.message || err}`, true);
   } finally {
@@ -829,12 +831,13 @@ async function pumpPreview() {
   }
 }
 window.__vexPreviewCount = 0; // previews painted so far
-function showPreview(drawing) {
-  paint(drawing);
+function showPreview(rgba, started) {
+  paint(rgba);
   window.__vexPreviewCount++;
+  document.dispatchEvent(new CustomEvent('vex-preview', { detail: { ms: performance.now() - started } }));
 }
-function paint(drawing) {
-  ui.picture.getContext('2d').putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
+function paint(rgba) {
+  ui.picture.getContext('2d').putImageData(new ImageData(rgba, WIDTH, HEIGHT), 0, 0);
   drawOverlay();
 }
 
@@ -1130,6 +1133,7 @@ window.__vex = {
   },
   view: () => state.view,
   drawsHere: () => Boolean(drawsHere()),
+  handles: () => state.tools.handles(),
 };
 
 async function start() {

@@ -312,6 +312,8 @@ export function createTools(host) {
     choose,
     drawHandles,
     busy: () => Boolean(gesture && !gesture.hover),
+    // The selected line's handles on the screen: [{ kind, sx, sy }].
+    handles: () => (selected()?.handles || []).map(({ kind, sx, sy }) => ({ kind, sx, sy })),
     cancel: end,
   };
 }
