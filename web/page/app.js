@@ -170,10 +170,10 @@ const ui = {
   dropHint: $('drop-hint'),
   nudgeStep: $('nudge-step'),
   newScreen: $('new-screen'),
-  toolBar: $('tool-bar'),
-  toolText: $('tool-text'),
-  toolSegments: $('tool-segments'),
-  toolBorder: $('tool-border'),
+  toolBar: $('drawing-tools'),
+  toolText: $('option-text'),
+  toolSegments: $('option-segments'),
+  toolBorder: $('option-border'),
   statePanel: $('state-panel'),
 };
 
@@ -957,11 +957,9 @@ function startDrawingTools() {
     say,
     redrawOverlay: drawOverlay,
     showOptions(tool) {
-      // Hidden in place, so that the picture below never moves under the pointer.
-      const show = (id, shown) => { $(id).style.visibility = shown ? 'visible' : 'hidden'; };
-      show('tool-text-label', tool.text);
-      show('tool-segments-label', tool.id === 'bezier');
-      show('tool-border-label', tool.id === 'fill');
+      $('option-text-label').hidden = !tool.text;
+      $('option-segments-label').hidden = tool.id !== 'bezier';
+      $('option-border-label').hidden = tool.id !== 'fill';
     },
     options: () => ({
       text: ui.toolText.value,
