@@ -971,7 +971,6 @@ function startDrawingTools() {
       ownViewport: /^\s*RIP\.VIEW\.PORT\b/.test(doc().line(number).text),
     }),
     lineText: (number) => doc().line(number).text,
-    lineShown: (number) => number > 0 && number <= doc().lines,
     selectedLines,
     ownerAt: lineAt,
     identify(x, y) {
