@@ -158,7 +158,9 @@ const playback = createPlayback({
     effects: line ? [setMarkedLine.of(line), EditorView.scrollIntoView(doc().line(line).from, { y: 'nearest' })]
       : setMarkedLine.of(0),
   }),
-  unmark: () => state.view.dispatch({ effects: setMarkedLine.of(state.markedLine <= doc().lines ? state.markedLine : 0) }),
+  unmark: () => state.view.dispatch({
+    effects: setMarkedLine.of(state.markedLine <= doc().lines ? state.markedLine : 0),
+  }),
   say: (message, isError) => say(message, isError),
 });
 

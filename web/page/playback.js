@@ -55,7 +55,7 @@ export function createPlayback(hooks) {
   let through = null;    // those of the current listing, once known
   let normal = null;     // the whole screen's drawing, kept while a part of it is shown
   let marked = false;    // a line is marked by the playback
-  let playing = null;    // { fromBytes, startedAt } of the simulated line
+  let playing = null;    // { fromBytes, startedAt, rate }: the simulated line's clock
   let frameId = 0;
   let generation = 0;    // bumped when the playback ends: drawings for it are dropped
   let wanted = null;     // { line, received } of the part to draw next (drawings are never queued)
@@ -255,6 +255,7 @@ export function createPlayback(hooks) {
     halt();
     ui.slider.max = String(lines());
     setSlider(lines());
+    ui.group.dataset.shown = String(lines());
     clearTimeout(totalsTimer);
     if (whole?.doc !== hooks.doc()) {
       through = null;

@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   afterDraw, canvasRgb, differences, launch, listingText, markedLine, missingNative, missingPage, openPage,
-  pageDir, readIndexedPng, serve, vexdrawPng, vexpack,
+  openSample, pageDir, readIndexedPng, serve, vexdrawPng, vexpack,
 } from './helpers.mjs';
 
 const skip = missingPage() || missingNative();
@@ -48,7 +48,8 @@ describe('playback', { skip: skip || false }, () => {
   const playback = (page) => page.evaluate(() => {
     const { dataset } = document.getElementById('playback');
     const time = document.getElementById('playback-time');
-    return { shown: Number(dataset.shown), state: dataset.state, slider: Number(document.getElementById('playback-slider').value),
+    return { shown: Number(dataset.shown), state: dataset.state,
+      slider: Number(document.getElementById('playback-slider').value),
       bytes: Number(time.dataset.bytes), totalSeconds: Number(time.dataset.totalSeconds), text: time.textContent };
   });
   const shownIs = (page, line) => page.waitForFunction(
@@ -71,7 +72,9 @@ describe('playback', { skip: skip || false }, () => {
   }
 
   test('the slider shows the picture after the first N lines, as vexdraw draws them, and marks line N', async () => {
-    const page = await openPage(browser, server.url); // logo.rip, a RIPscrip file: its listing is played
+    const page = await openPage(browser, server.url);
+    // A RIPscrip file: what is played is its listing, as the editor holds it.
+    await openSample(page, 'logo.rip');
     const text = await listingText(page);
     const count = text.split('\n').length;
     for (const n of [0, 1, Math.floor(count / 2), count]) {
@@ -79,20 +82,28 @@ describe('playback', { skip: skip || false }, () => {
       const file = firstLines(`logo-${n}.lst`, text, n);
       await assertPictureIs(page, vexdrawPng(file), `after ${n} lines`);
       assert.equal(await markedLine(page), n, `the line marked after ${n} lines`);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'playback-slider', 'the slider keeps the focus');
+      const focused = await page.evaluate(() => document.activeElement.id);
+      assert.equal(focused, 'playback-slider', 'the slider keeps the focus');
       const shown = await playback(page);
       assert.equal(shown.bytes, n ? vexpack(file).length : 0, `the bytes received after ${n} lines`);
       assert.equal(shown.state, n < count ? 'paused' : 'stopped');
     }
+    // Esc: the whole screen, and the mark given back (nothing was marked before).
+    await slideTo(page, 3);
+    await page.keyboard.press('Escape');
+    await shownIs(page, count);
+    await assertPictureIs(page, vexdrawPng(join(pageDir, 'samples/logo.rip')), 'after Esc');
+    assert.equal(await markedLine(page), 0, 'the line marked after Esc');
     assert.deepEqual(page.vexErrors, []);
   });
 
   test('play brings the screen in line by line at the chosen speed, and instant jumps to the end', async () => {
     const page = await openPage(browser, server.url);
-    const logo = join(pageDir, 'samples/logo.rip');
+    await openSample(page, 'menu.rip');
+    const menu = join(pageDir, 'samples/menu.rip');
     const text = await listingText(page);
     const count = text.split('\n').length;
-    const packed = vexpack(firstLines('logo.lst', text, count)).length;
+    const packed = vexpack(firstLines('menu.lst', text, count)).length;
     await recordParts(page);
     await page.selectOption('#playback-speed', '2400');
     await page.focus('#playback-play');
@@ -101,9 +112,9 @@ describe('playback', { skip: skip || false }, () => {
 
     const shown = await playback(page);
     assert.equal(shown.totalSeconds, (packed * 10) / 2400, 'the time the whole screen takes at 2400 bps');
-    assert.match(shown.text, new RegExp(`^${packed.toLocaleString('en-US')} of ${packed.toLocaleString('en-US')} bytes, ` +
-      `${((packed * 10) / 2400).toFixed(1)} s of ${((packed * 10) / 2400).toFixed(1)} s at 2400 bps$`));
-    await assertPictureIs(page, vexdrawPng(logo), 'the end of the playing');
+    const [bytes, seconds] = [packed.toLocaleString('en-US'), ((packed * 10) / 2400).toFixed(1)];
+    assert.equal(shown.text, `${bytes} of ${bytes} bytes, ${seconds} s of ${seconds} s at 2400 bps`);
+    await assertPictureIs(page, vexdrawPng(menu), 'the end of the playing');
     assert.deepEqual([shown.state, shown.slider, await markedLine(page)], ['stopped', count, count]);
 
     // The parts came in order, each only once its bytes had come.
@@ -122,14 +133,14 @@ describe('playback', { skip: skip || false }, () => {
     await page.selectOption('#playback-speed', '0');
     await page.click('#playback-play');
     await shownIs(page, count);
-    await assertPictureIs(page, vexdrawPng(logo), 'played instantly');
+    await assertPictureIs(page, vexdrawPng(menu), 'played instantly');
     assert.deepEqual(page.vexErrors, []);
   });
 
   test('an edit while playing ends the playback and the whole picture comes back', async () => {
     const page = await openPage(browser, server.url);
     // Long enough (some 8 s at 2400 bps) that the edit comes while it plays.
-    const logoListing = await listingText(page);
+    const logoListing = await listingText(page); // the first sample, logo.lst
     const long = join(work, 'long.lst');
     writeFileSync(long, Buffer.from(Array(8).fill(logoListing.trimEnd()).join('\n').replace(/\n/g, '\r\n'), 'latin1'));
     await afterDraw(page, () => page.setInputFiles('#file-input', long));
