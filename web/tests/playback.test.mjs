@@ -147,6 +147,7 @@ describe('playback', { skip: skip || false }, () => {
     await recordParts(page);
     await page.click('#playback-play');
     await page.waitForFunction(() => window.__parts.filter((p) => p.playing).length >= 2);
+    const linesBefore = await page.evaluate(() => window.__vex.view().state.doc.lines);
 
     await afterDraw(page, async () => {
       await page.focus('#listing');
@@ -160,6 +161,8 @@ describe('playback', { skip: skip || false }, () => {
     const partsAtEdit = (await parts(page)).length;
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     assert.equal((await parts(page)).length, partsAtEdit, 'parts shown after the edit');
+    // The playing was ended by the edit's first key (Enter: one line more), not by its end.
+    assert.equal((await parts(page)).find((p) => !p.playing).line, linesBefore + 1);
     const shown = await playback(page);
     assert.deepEqual([shown.state, shown.slider], ['stopped', count]);
     assert.equal(await markedLine(page), 0);
