@@ -17,6 +17,7 @@ import { bytesToCp437, bytesToText, cp437Into, cp437ToBytes, textToBytes } from 
 import { indexedPng } from './png.js';
 import { listingLanguage, listingSupport, setCopiedWords } from './editor/listing.js';
 import { createPanel } from './panel.js';
+import { createPlayback } from './playback.js';
 import { createTools } from './tools.js';
 
 const WIDTH = 640;
@@ -142,6 +143,28 @@ export function nudgeLines(lines, first, last, dx, dy) {
   for (let i = last + 1; i < lines.length; i++) out.push(lines[i]);
   return { lines: out, first, last: last + 2 };
 }
+
+// ---------------------------------------------------------------------------
+// Playback (playback.js): the picture after the listing's first N lines, and
+// the screen arriving at modem speed. Its parts are drawn where edits are.
+
+const playback = createPlayback({
+  doc: () => doc(),
+  prefix: (n) => docBytes(n < doc().lines ? doc().slice(0, doc().line(n + 1).from) : doc()),
+  draw: (bytes) => (drawsHere()
+    ? Promise.resolve().then(() => here.drawListing(bytes))
+    : ask({ op: 'draw', kind: 'listing', bytes }, null, [bytes.buffer])),
+  drawing: () => state.drawing,
+  show: (drawing) => showDrawing(drawing),
+  mark: (line) => state.view.dispatch({
+    effects: line ? [setMarkedLine.of(line), EditorView.scrollIntoView(doc().line(line).from, { y: 'nearest' })]
+      : setMarkedLine.of(0),
+  }),
+  unmark: () => state.view.dispatch({
+    effects: setMarkedLine.of(state.markedLine <= doc().lines ? state.markedLine : 0),
+  }),
+  say: (message, isError) => say(message, isError),
+});
 
 // ---------------------------------------------------------------------------
 // The page
@@ -271,6 +294,7 @@ function newEditorState(text) {
 
 function onDocChange(update) {
   if (!update.docChanged) return;
+  playback.stop();
   // The edit started with its key press, when there was one just before.
   const now = performance.now();
   if (!state.editStartedAt) state.editStartedAt = now - state.keyAt < 500 ? state.keyAt : now;
@@ -361,6 +385,7 @@ async function open(name, bytes, { ask: askFirst = true } = {}) {
   // Let the page paint its progress before the editor takes the text.
   await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
   state.view.setState(newEditorState(opened.text));
+  playback.stop();
   state.opened = {
     name,
     bytes,
@@ -515,6 +540,7 @@ function drawHere(since, parts) {
 }
 
 function showDrawing(drawing, drawnDoc = doc()) {
+  if (playback.keeps(drawing)) return;
   state.drawing = drawing;
   state.drawnDoc = drawnDoc;
   state.previewing = false;
