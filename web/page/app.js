@@ -210,6 +210,7 @@ const state = {
   drawing: null,
   markedLine: 0,      // line (1-based) marked by a click on the picture
   cursorLine: 0,
+  selection: '',      // the selected lines, as "first,last"
   notesByLine: new Map(),
   notesKey: null,     // the copied words shown, as JSON: null when the editor has none yet
   drawWanted: false,
@@ -728,12 +729,15 @@ function updateCursor(force = false) {
   else if (parsed.problem) info += ` — ${parsed.problem.reason}`;
   ui.cursorInfo.textContent = info;
   ui.editor.dataset.markedLine = String(state.markedLine);
+  // The overlay shows the cursor line's drawing and the selected line's handles.
+  const selection = selectedLines().join();
+  if (line.number !== state.cursorLine || selection !== state.selection || force) {
+    state.selection = selection;
+    drawOverlay();
+  }
   if (line.number !== state.cursorLine || force) {
     state.cursorLine = line.number;
-    drawOverlay();
     refreshState();
-  } else if (state.tools) {
-    drawOverlay(); // the selected line's handles follow the selection
   }
 }
 
@@ -944,7 +948,7 @@ function originOf(number, { ownViewport = false } = {}) {
 const stateWanted = { line: 0, doc: null, timer: 0, asking: false };
 function refreshState() {
   clearTimeout(stateWanted.timer);
-  stateWanted.timer = setTimeout(askState, 30);
+  stateWanted.timer = setTimeout(askState, 60);
 }
 async function askState() {
   if (!state.opened || stateWanted.asking) return;
@@ -957,8 +961,9 @@ async function askState() {
     if (line === text.lines && state.drawing?.state && !state.previewing && state.drawnDoc === text) {
       drawn = state.drawing.state;
     } else {
+      // In the worker: a long listing's replay would hold up the next key here.
       const bytes = crlfBytes(text.sliceString(0, text.line(line).to));
-      drawn = here ? here.stateOf(bytes) : await ask({ op: 'state', bytes }, null, [bytes.buffer]);
+      drawn = await ask({ op: 'state', bytes }, null, [bytes.buffer]);
     }
     Object.assign(stateWanted, { doc: text, line });
     state.panel.show(drawn);
