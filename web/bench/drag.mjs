@@ -16,6 +16,7 @@ const seconds = Number(process.argv[2]) || 3;
 const corpus = resolve(process.env.VEX_CORPUS_DIR || join(repo, '../shared/corpus/rip'));
 const SCREEN = 'set1_FINISHLN';
 const GOAL_FPS = 30;
+const ROUNDS = 3;
 
 const missing = missingPage() ||
   (!existsSync(corpus) ? `no corpus folder at ${corpus}` : '');
@@ -35,69 +36,74 @@ const server = await serve();
 const browser = await launch();
 let failed = false;
 try {
-  for (const [way, drawsHere] of [['as the page draws', true], ['all in the worker', false]]) {
-    const page = await openPage(browser, server.url);
-    await page.setInputFiles('#file-input', screen);
-    const name = screen.split('/').pop();
-    await page.waitForFunction((n) => document.getElementById('file-name').textContent === n && !window.__vexBusy,
-      name, { timeout: 120000 });
-    await page.evaluate((yes) => { window.__vexDrawHere = yes; }, drawsHere);
-    await page.waitForFunction((yes) => window.__vex.drawsHere() === yes, drawsHere, { timeout: 10000 }).catch(() => {});
-    await page.selectOption('#zoom', '1');
+  const page = await openPage(browser, server.url);
+  await page.setInputFiles('#file-input', screen);
+  const name = screen.split('/').pop();
+  await page.waitForFunction((n) => document.getElementById('file-name').textContent === n && !window.__vexBusy,
+    name, { timeout: 120000 });
+  await page.selectOption('#zoom', '1');
 
-    // The first RIP.LINE of the listing, selected as a click on it would.
-    const line = await page.evaluate(() => {
-      const view = window.__vex.view();
-      const { doc } = view.state;
-      for (let i = 1; i <= doc.lines; i++) {
-        const at = doc.line(i);
-        if (/^RIP\.LINE \(/.test(at.text)) {
-          view.dispatch({ selection: { anchor: at.from, head: at.to } });
-          view.focus();
-          return { number: i, text: at.text, lines: doc.lines };
-        }
+  // The first RIP.LINE of the listing, selected as a click on it would.
+  const line = await page.evaluate(() => {
+    const view = window.__vex.view();
+    const { doc } = view.state;
+    for (let i = 1; i <= doc.lines; i++) {
+      const at = doc.line(i);
+      if (/^RIP\.LINE \(/.test(at.text)) {
+        view.dispatch({ selection: { anchor: at.from, head: at.to } });
+        view.focus();
+        return { number: i, text: at.text, lines: doc.lines };
       }
-      return null;
-    });
-    const handles = await page.evaluate(() => window.__vex.handles());
-    if (!line || !handles.length) throw new Error(`${SCREEN} has no RIP.LINE with handles`);
-    if (drawsHere) console.log(`screen: ${SCREEN} (${line.lines} listing lines), dragging the end of line ${line.number}: ${line.text}`);
+    }
+    return null;
+  });
+  const handles = await page.evaluate(() => window.__vex.handles());
+  if (!line || !handles.length) throw new Error(`${SCREEN} has no RIP.LINE with handles`);
+  console.log(`screen: ${SCREEN} (${line.lines} listing lines), dragging the end of line ${line.number}: ${line.text}`);
 
-    const box = await page.locator('#picture').boundingBox();
-    const centre = (x, y) => [box.x + ((x + 0.5) * box.width) / WIDTH, box.y + ((y + 0.5) * box.height) / HEIGHT];
-    const { sx, sy } = handles[0];
-    await page.evaluate(() => {
-      window.__drag = { times: [], ms: [] };
-      document.addEventListener('vex-preview', (e) => {
-        window.__drag.times.push(performance.now());
-        window.__drag.ms.push(e.detail.ms);
-      });
+  const box = await page.locator('#picture').boundingBox();
+  const centre = (x, y) => [box.x + ((x + 0.5) * box.width) / WIDTH, box.y + ((y + 0.5) * box.height) / HEIGHT];
+  const { sx, sy } = handles[0];
+  await page.evaluate(() => {
+    document.addEventListener('vex-preview', (e) => {
+      window.__drag?.times.push(performance.now());
+      window.__drag?.ms.push(e.detail.ms);
     });
+  });
+  // Round and round a circle about the handle, as fast as the mouse events go,
+  // and back to where it was.
+  const drag = async (duration) => {
+    await page.evaluate(() => { window.__drag = { times: [], ms: [] }; });
     await page.mouse.move(...centre(sx, sy));
     await page.mouse.down();
-    // Round and round a circle about the handle, as fast as the mouse events go.
-    const until = Date.now() + seconds * 1000;
+    const until = Date.now() + duration * 1000;
     for (let step = 0; Date.now() < until; step++) {
       const angle = step / 10;
       const x = Math.min(WIDTH - 1, Math.max(0, Math.round(sx + 40 * Math.cos(angle))));
       const y = Math.min(HEIGHT - 1, Math.max(0, Math.round(sy + 30 * Math.sin(angle))));
       await page.mouse.move(...centre(x, y));
     }
+    await page.mouse.move(...centre(sx, sy));
     await page.mouse.up();
-    const { times, ms } = await page.evaluate(() => window.__drag);
-    const fps = ((times.length - 1) * 1000) / (times[times.length - 1] - times[0]);
+    await page.waitForFunction(() => !window.__vexBusy);
+    return page.evaluate(() => window.__drag);
+  };
+  await drag(1); // the module's code is compiled for speed once it has run a while
+  const rates = [];
+  for (let round = 1; round <= ROUNDS; round++) {
+    const { times, ms } = await drag(seconds);
+    const span = times[times.length - 1] - times[0];
+    const fps = ((times.length - 1) * 1000) / span;
     const gaps = times.slice(1).map((t, i) => t - times[i]);
-    console.log(`  ${way}: ${times.length} pictures in ${((times[times.length - 1] - times[0]) / 1000).toFixed(1)} s: ` +
-      `${fps.toFixed(1)} frames per second; drawing and painting one: median ${median(ms).toFixed(1)} ms ` +
+    rates.push(fps);
+    console.log(`  drag ${round}: ${times.length} pictures in ${(span / 1000).toFixed(1)} s: ${fps.toFixed(1)} frames ` +
+      `per second; from the pointer to the picture painted: median ${median(ms).toFixed(1)} ms ` +
       `(max ${Math.max(...ms).toFixed(1)}); longest gap between pictures ${Math.max(...gaps).toFixed(1)} ms`);
-    if (page.vexErrors.length) console.log(`    errors on the page: ${page.vexErrors.join('; ')}`);
-    if (drawsHere) {
-      const met = fps >= GOAL_FPS;
-      failed ||= !met;
-      console.log(`  goal: at least ${GOAL_FPS} frames per second as the page draws: ${met ? 'met' : 'NOT met'}`);
-    }
-    await page.context().close();
   }
+  if (page.vexErrors.length) console.log(`  errors on the page: ${page.vexErrors.join('; ')}`);
+  const met = median(rates) >= GOAL_FPS;
+  failed = !met;
+  console.log(`  median ${median(rates).toFixed(1)} frames per second; goal: at least ${GOAL_FPS}: ${met ? 'met' : 'NOT met'}`);
 } finally {
   await browser.close();
   await server.close();

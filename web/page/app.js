@@ -814,8 +814,11 @@ function insertionRange() {
   return line.text.trim() ? [line.number + 1, line.number] : [line.number, line.number];
 }
 
-// The preview's drawing: here in this frame when the module is loaded here,
-// else in the worker, the newest one only.
+// The preview's drawing: here in this frame when the listing draws quickly,
+// else in the worker, the newest one only. A drag's pictures come faster
+// from the worker once a drawing takes a good part of a frame: it draws the
+// next while this thread takes the pointer and paints the last.
+const PREVIEW_HERE_MS = 6;
 const previewDraw = { busy: false, next: null, rgba: null };
 function preview(edit) {
   if (!edit) {
@@ -837,7 +840,7 @@ function preview(edit) {
   } else {
     bytes = splicedBytes(edit.from, edit.to, edit.lines);
   }
-  if (here && window.__vexDrawHere !== false) {
+  if (here && hereMs <= PREVIEW_HERE_MS && window.__vexDrawHere !== false) {
     previewDraw.rgba ||= new Uint8ClampedArray(WIDTH * HEIGHT * 4);
     showPreview(here.drawListingPicture(bytes, previewDraw.rgba), started);
     return;
