@@ -155,7 +155,7 @@ const playback = createPlayback({
     ? Promise.resolve().then(() => here.drawListing(bytes))
     : ask({ op: 'draw', kind: 'listing', bytes }, null, [bytes.buffer])),
   drawing: () => state.drawing,
-  show: (drawing) => showDrawing(drawing),
+  show: (drawing) => showDrawing(drawing, null), // a part is no drawing of the editor's whole text
   mark: (line) => state.view.dispatch({
     effects: line ? [setMarkedLine.of(line), EditorView.scrollIntoView(doc().line(line).from, { y: 'nearest' })]
       : setMarkedLine.of(0),
