@@ -1,12 +1,17 @@
 // Makes the page's screenshots for the documentation: docs/page-open.png (a
-// sample open) and docs/page-edited.png (after an edit and a move). Run after
+// sample open), docs/page-edited.png (after an edit and a move) and
+// docs/page-drawing.png (the README's tour: a framed button bar drawn on an
+// empty screen with the tools, then saved and listed). Run after
 // `cmake --workflow --preset web`:
 //
 //   node web/bench/screenshots.mjs
 
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { afterDraw, launch, missingPage, openPage, openSample, repo, serve } from '../tests/helpers.mjs';
+import {
+  HEIGHT, WIDTH, afterDraw, launch, missingPage, missingNative, openPage, openSample, repo, save, serve, vexlistK,
+} from '../tests/helpers.mjs';
 
 const missing = missingPage();
 if (missing) {
@@ -60,7 +65,59 @@ try {
   await page.screenshot({ path: edited });
   console.log(`wrote ${edited}`);
   if (page.vexErrors.length) console.error(`errors on the page: ${page.vexErrors.join('; ')}`);
+  await page.context().close();
+  await drawButtonBar();
 } finally {
   await browser.close();
   await server.close();
+}
+
+// The README's tour: from an empty screen, a blue bar framed in yellow with
+// four buttons on it, drawn with the tools and the state panel.
+async function drawButtonBar() {
+  const page = await openPage(browser, server.url, { viewport: { width: 1440, height: 900 } });
+  await afterDraw(page, () => page.click('#new-screen'));
+  await page.selectOption('#zoom', '1');
+  const at = async (x, y) => {
+    const box = await page.locator('#picture').boundingBox();
+    return [box.x + ((x + 0.5) * box.width) / WIDTH, box.y + ((y + 0.5) * box.height) / HEIGHT];
+  };
+  const drag = async (tool, [x0, y0], [x1, y1]) => {
+    await page.click(`#tool-${tool}`);
+    await afterDraw(page, async () => {
+      await page.mouse.move(...(await at(x0, y0)));
+      await page.mouse.down();
+      await page.mouse.move(...(await at((x0 + x1) >> 1, (y0 + y1) >> 1)));
+      await page.mouse.move(...(await at(x1, y1)));
+      await page.mouse.up();
+    });
+  };
+  const setting = async (change) => afterDraw(page, change);
+  await setting(() => page.selectOption('#fill-colour', '1'));
+  await drag('bar', [20, 296], [619, 341]);
+  await setting(() => page.click('.swatch[data-index="14"]'));
+  await drag('rectangle', [16, 292], [623, 345]);
+  // A bevelled style for the buttons, typed in: each button takes the style at the cursor.
+  await page.focus('#listing');
+  await page.keyboard.press('Control+End');
+  await afterDraw(page, () => page.keyboard.type('\nRIP.BUTTON.STYLE (0,0,2,0,768,2,0,15,15,8,7,0,0,0,4,0,0,0)'));
+  const labels = ['Files', 'Mail', 'Chat', 'Logoff'];
+  for (const [i, label] of labels.entries()) {
+    await page.click('#tool-button');
+    await page.fill('#option-text', label);
+    await drag('button', [40 + i * 148, 306], [148 + i * 148, 330]);
+  }
+  // The pointer ready on the last button: the select tool shows its handles.
+  await page.click('#tool-select');
+  await page.mouse.click(...(await at(600, 318)));
+  const shot = join(repo, 'docs/page-drawing.png');
+  await page.screenshot({ path: shot });
+  console.log(`wrote ${shot}`);
+  if (!missingNative()) {
+    const rip = await save(page, 'save-rip');
+    const file = join(repo, 'build', rip.name);
+    writeFileSync(file, rip.bytes);
+    console.log(`saved ${file}; vexlist lists it as:\n${vexlistK(file).toString('latin1')}`);
+  }
+  if (page.vexErrors.length) console.error(`errors on the page: ${page.vexErrors.join('; ')}`);
 }

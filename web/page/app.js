@@ -17,6 +17,7 @@ import { bytesToCp437, bytesToText, cp437Into, cp437ToBytes, textToBytes } from 
 import { indexedPng } from './png.js';
 import { listingLanguage, listingSupport, setCopiedWords } from './editor/listing.js';
 import { createPanel } from './panel.js';
+import { createPlayback } from './playback.js';
 import { createTools } from './tools.js';
 
 const WIDTH = 640;
@@ -144,6 +145,28 @@ export function nudgeLines(lines, first, last, dx, dy) {
 }
 
 // ---------------------------------------------------------------------------
+// Playback (playback.js): the picture after the listing's first N lines, and
+// the screen arriving at modem speed. Its parts are drawn where edits are.
+
+const playback = createPlayback({
+  doc: () => doc(),
+  prefix: (n) => docBytes(n < doc().lines ? doc().slice(0, doc().line(n + 1).from) : doc()),
+  draw: (bytes) => (drawsHere()
+    ? Promise.resolve().then(() => here.drawListing(bytes))
+    : ask({ op: 'draw', kind: 'listing', bytes }, null, [bytes.buffer])),
+  drawing: () => state.drawing,
+  show: (drawing) => showDrawing(drawing, null), // a part is no drawing of the editor's whole text
+  mark: (line) => state.view.dispatch({
+    effects: line ? [setMarkedLine.of(line), EditorView.scrollIntoView(doc().line(line).from, { y: 'nearest' })]
+      : setMarkedLine.of(0),
+  }),
+  unmark: () => state.view.dispatch({
+    effects: setMarkedLine.of(state.markedLine <= doc().lines ? state.markedLine : 0),
+  }),
+  say: (message, isError) => say(message, isError),
+});
+
+// ---------------------------------------------------------------------------
 // The page
 
 const $ = (id) => document.getElementById(id);
@@ -170,10 +193,10 @@ const ui = {
   dropHint: $('drop-hint'),
   nudgeStep: $('nudge-step'),
   newScreen: $('new-screen'),
-  toolBar: $('tools'),
-  toolText: $('tool-text'),
-  toolSegments: $('tool-segments'),
-  toolBorder: $('tool-border'),
+  toolBar: $('drawing-tools'),
+  toolText: $('option-text'),
+  toolSegments: $('option-segments'),
+  toolBorder: $('option-border'),
   statePanel: $('state-panel'),
 };
 
@@ -187,6 +210,7 @@ const state = {
   drawing: null,
   markedLine: 0,      // line (1-based) marked by a click on the picture
   cursorLine: 0,
+  selection: '',      // the selected lines, as "first,last"
   notesByLine: new Map(),
   notesKey: null,     // the copied words shown, as JSON: null when the editor has none yet
   drawWanted: false,
@@ -271,6 +295,7 @@ function newEditorState(text) {
 
 function onDocChange(update) {
   if (!update.docChanged) return;
+  playback.stop();
   // The edit started with its key press, when there was one just before.
   const now = performance.now();
   if (!state.editStartedAt) state.editStartedAt = now - state.keyAt < 500 ? state.keyAt : now;
@@ -361,6 +386,7 @@ async function open(name, bytes, { ask: askFirst = true } = {}) {
   // Let the page paint its progress before the editor takes the text.
   await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
   state.view.setState(newEditorState(opened.text));
+  playback.stop();
   state.opened = {
     name,
     bytes,
@@ -515,6 +541,7 @@ function drawHere(since, parts) {
 }
 
 function showDrawing(drawing, drawnDoc = doc()) {
+  if (playback.keeps(drawing)) return;
   state.drawing = drawing;
   state.drawnDoc = drawnDoc;
   state.previewing = false;
@@ -702,12 +729,15 @@ function updateCursor(force = false) {
   else if (parsed.problem) info += ` — ${parsed.problem.reason}`;
   ui.cursorInfo.textContent = info;
   ui.editor.dataset.markedLine = String(state.markedLine);
+  // The overlay shows the cursor line's drawing and the selected line's handles.
+  const selection = selectedLines().join();
+  if (line.number !== state.cursorLine || selection !== state.selection || force) {
+    state.selection = selection;
+    drawOverlay();
+  }
   if (line.number !== state.cursorLine || force) {
     state.cursorLine = line.number;
-    drawOverlay();
     refreshState();
-  } else if (state.tools) {
-    drawOverlay(); // the selected line's handles follow the selection
   }
 }
 
@@ -784,17 +814,21 @@ function insertionRange() {
   return line.text.trim() ? [line.number + 1, line.number] : [line.number, line.number];
 }
 
-// The preview's drawing: here in this frame when the module is loaded here,
-// else in the worker, the newest one only.
-const previewDraw = { busy: false, next: null };
+// The preview's drawing: here in this frame when the listing draws quickly,
+// else in the worker, the newest one only. A drag's pictures come faster
+// from the worker once a drawing takes a good part of a frame: it draws the
+// next while this thread takes the pointer and paints the last.
+const PREVIEW_HERE_MS = 6;
+const previewDraw = { busy: false, next: null, rgba: null };
 function preview(edit) {
   if (!edit) {
     state.previewing = false;
     previewDraw.next = null;
-    if (state.drawing) paint(state.drawing);
+    if (state.drawing) paint(state.drawing.rgba);
     return;
   }
   state.previewing = true;
+  const started = performance.now();
   let bytes;
   if (edit.nudge) {
     const [first, last] = edit.nudge.lines;
@@ -806,21 +840,22 @@ function preview(edit) {
   } else {
     bytes = splicedBytes(edit.from, edit.to, edit.lines);
   }
-  if (here && window.__vexDrawHere !== false) {
-    showPreview(here.drawListing(bytes));
+  if (here && hereMs <= PREVIEW_HERE_MS && window.__vexDrawHere !== false) {
+    previewDraw.rgba ||= new Uint8ClampedArray(WIDTH * HEIGHT * 4);
+    showPreview(here.drawListingPicture(bytes, previewDraw.rgba), started);
     return;
   }
-  previewDraw.next = bytes;
+  previewDraw.next = { bytes, started };
   pumpPreview();
 }
 async function pumpPreview() {
   if (previewDraw.busy || !previewDraw.next) return;
-  const bytes = previewDraw.next;
+  const { bytes, started } = previewDraw.next;
   previewDraw.next = null;
   previewDraw.busy = true;
   try {
-    const drawing = await ask({ op: 'draw', kind: 'listing', bytes }, null, [bytes.buffer]);
-    if (state.previewing) showPreview(drawing);
+    const rgba = await ask({ op: 'picture', bytes }, null, [bytes.buffer]);
+    if (state.previewing) showPreview(rgba, started);
   } catch (err) {
     say(`Could not draw the listing: ${err.message || err}`, true);
   } finally {
@@ -829,12 +864,13 @@ async function pumpPreview() {
   }
 }
 window.__vexPreviewCount = 0; // previews painted so far
-function showPreview(drawing) {
-  paint(drawing);
+function showPreview(rgba, started) {
+  paint(rgba);
   window.__vexPreviewCount++;
+  document.dispatchEvent(new CustomEvent('vex-preview', { detail: { ms: performance.now() - started } }));
 }
-function paint(drawing) {
-  ui.picture.getContext('2d').putImageData(new ImageData(drawing.rgba, drawing.width, drawing.height), 0, 0);
+function paint(rgba) {
+  ui.picture.getContext('2d').putImageData(new ImageData(rgba, WIDTH, HEIGHT), 0, 0);
   drawOverlay();
 }
 
@@ -915,7 +951,7 @@ function originOf(number, { ownViewport = false } = {}) {
 const stateWanted = { line: 0, doc: null, timer: 0, asking: false };
 function refreshState() {
   clearTimeout(stateWanted.timer);
-  stateWanted.timer = setTimeout(askState, 30);
+  stateWanted.timer = setTimeout(askState, 60);
 }
 async function askState() {
   if (!state.opened || stateWanted.asking) return;
@@ -928,8 +964,9 @@ async function askState() {
     if (line === text.lines && state.drawing?.state && !state.previewing && state.drawnDoc === text) {
       drawn = state.drawing.state;
     } else {
+      // In the worker: a long listing's replay would hold up the next key here.
       const bytes = crlfBytes(text.sliceString(0, text.line(line).to));
-      drawn = here ? here.stateOf(bytes) : await ask({ op: 'state', bytes }, null, [bytes.buffer]);
+      drawn = await ask({ op: 'state', bytes }, null, [bytes.buffer]);
     }
     Object.assign(stateWanted, { doc: text, line });
     state.panel.show(drawn);
@@ -954,11 +991,9 @@ function startDrawingTools() {
     say,
     redrawOverlay: drawOverlay,
     showOptions(tool) {
-      // Hidden in place, so that the picture below never moves under the pointer.
-      const show = (id, shown) => { $(id).style.visibility = shown ? 'visible' : 'hidden'; };
-      show('tool-text-label', tool.text);
-      show('tool-segments-label', tool.id === 'bezier');
-      show('tool-border-label', tool.id === 'fill');
+      $('option-text-label').hidden = !tool.text;
+      $('option-segments-label').hidden = tool.id !== 'bezier';
+      $('option-border-label').hidden = tool.id !== 'fill';
     },
     options: () => ({
       text: ui.toolText.value,
@@ -970,7 +1005,6 @@ function startDrawingTools() {
       ownViewport: /^\s*RIP\.VIEW\.PORT\b/.test(doc().line(number).text),
     }),
     lineText: (number) => doc().line(number).text,
-    lineShown: (number) => number > 0 && number <= doc().lines,
     selectedLines,
     ownerAt: lineAt,
     identify(x, y) {
@@ -1130,6 +1164,7 @@ window.__vex = {
   },
   view: () => state.view,
   drawsHere: () => Boolean(drawsHere()),
+  handles: () => state.tools.handles(),
   // The drawing state the panel shows, once it is the cursor line's; else null.
   panelState: () => (!stateWanted.asking && stateWanted.doc === doc() &&
     stateWanted.line === Math.min(state.cursorLine || 1, doc().lines) ? state.panel.state() : null),

@@ -11,6 +11,13 @@ const LARGEST = 1295; // a two-digit MegaNum
 // with a y radius of r * 31 / 40, rounded down (at least 1).
 export const circleRadiusY = (r) => Math.max(Math.floor((r * 31) / 40), r > 0 ? 1 : 0);
 
+// A circle's radius through `point`, and the angle of `point` as the circle
+// measures it (its y radius is 31/40 of its x radius).
+const radiusTo = (centre, point) =>
+  Math.min(LARGEST, Math.round(Math.hypot(point.x - centre.x, ((point.y - centre.y) * 40) / 31)));
+const angleOf = (centre, point) =>
+  (Math.round((Math.atan2(((centre.y - point.y) * 40) / 31, point.x - centre.x) * 180) / Math.PI) + 360) % 360;
+
 // What a command has beside its points: radii and angles, by the index of
 // the parameter that holds them. A circle's one radius is `radius`.
 const CURVES = {
@@ -95,7 +102,7 @@ export function dragHandle(text, parsed, handle, x, y) {
       values.set(handle.at + 1, clampTo(y, 0, LARGEST));
       break;
     case 'radius': // on the circle's outline, whichever way it is dragged
-      values.set(handle.at, Math.min(LARGEST, Math.round(Math.hypot(dx, (dy * 40) / 31))));
+      values.set(handle.at, radiusTo(centre, { x, y }));
       break;
     case 'rx':
       values.set(handle.at, Math.min(LARGEST, Math.abs(dx)));
@@ -155,8 +162,7 @@ function radii(a, b, round) {
   const rx = Math.abs(b.x - a.x);
   return round ? [rx, circleRadiusY(rx)] : [rx, Math.abs(b.y - a.y)];
 }
-const angleOf = (centre, point) =>
-  (Math.round((Math.atan2(centre.y - point.y, point.x - centre.x) * 180) / Math.PI) + 360) % 360;
+const arc = ([a, b, c]) => [a.x, a.y, angleOf(a, b), c ? angleOf(a, c) : (angleOf(a, b) + 90) % 360, radiusTo(a, b)];
 const pointList = (points) => [points.length, ...points.flatMap((p) => [p.x, p.y])];
 
 // The drawing tools. Each has its gesture:
@@ -173,18 +179,13 @@ export const TOOLS = [
     line: ([a, b]) => [a.x, a.y, b.x, b.y] },
   { id: 'rectangle', label: 'Rectangle', keyword: 'RIP.RECTANGLE', gesture: 'drag', line: ([a, b]) => corners(a, b) },
   { id: 'bar', label: 'Bar', keyword: 'RIP.BAR', gesture: 'drag', line: ([a, b]) => corners(a, b) },
-  { id: 'circle', label: 'Circle', keyword: 'RIP.CIRCLE', gesture: 'drag',
-    line: ([a, b]) => [a.x, a.y, Math.min(LARGEST, Math.round(Math.hypot(b.x - a.x, ((b.y - a.y) * 40) / 31)))] },
+  { id: 'circle', label: 'Circle', keyword: 'RIP.CIRCLE', gesture: 'drag', line: ([a, b]) => [a.x, a.y, radiusTo(a, b)] },
   { id: 'oval', label: 'Oval', keyword: 'RIP.OVAL', gesture: 'drag',
     line: ([a, b], { shift }) => [a.x, a.y, 0, 360, ...radii(a, b, shift)] },
   { id: 'filled-oval', label: 'Filled oval', keyword: 'RIP.FILLED.OVAL', gesture: 'drag',
     line: ([a, b], { shift }) => [a.x, a.y, ...radii(a, b, shift)] },
-  { id: 'arc', label: 'Arc', keyword: 'RIP.ARC', gesture: 'sweep',
-    line: ([a, b, c]) => [a.x, a.y, angleOf(a, b), c ? angleOf(a, c) : (angleOf(a, b) + 90) % 360,
-      Math.min(LARGEST, Math.round(Math.hypot(b.x - a.x, ((b.y - a.y) * 40) / 31)))] },
-  { id: 'pie-slice', label: 'Pie slice', keyword: 'RIP.PIE.SLICE', gesture: 'sweep',
-    line: ([a, b, c]) => [a.x, a.y, angleOf(a, b), c ? angleOf(a, c) : (angleOf(a, b) + 90) % 360,
-      Math.min(LARGEST, Math.round(Math.hypot(b.x - a.x, ((b.y - a.y) * 40) / 31)))] },
+  { id: 'arc', label: 'Arc', keyword: 'RIP.ARC', gesture: 'sweep', line: arc },
+  { id: 'pie-slice', label: 'Pie slice', keyword: 'RIP.PIE.SLICE', gesture: 'sweep', line: arc },
   { id: 'polyline', label: 'Polyline', keyword: 'RIP.POLYLINE', gesture: 'points', least: 2, straight: true,
     line: pointList },
   { id: 'polygon', label: 'Polygon', keyword: 'RIP.POLYGON', gesture: 'points', least: 2, straight: true,
@@ -198,7 +199,7 @@ export const TOOLS = [
       return [...p.flatMap((q) => [q.x, q.y]), segments];
     } },
   { id: 'fill', label: 'Flood fill', keyword: 'RIP.FILL', gesture: 'click', line: ([p], { border }) => [p.x, p.y, border] },
-  { id: 'textxy', label: 'Text', keyword: 'RIP.TEXTXY', gesture: 'click', text: true, line: ([p]) => [p.x, p.y] },
+  { id: 'text', label: 'Text', keyword: 'RIP.TEXTXY', gesture: 'click', text: true, line: ([p]) => [p.x, p.y] },
   { id: 'button', label: 'Button', keyword: 'RIP.BUTTON', gesture: 'drag', text: true,
     line: ([a, b]) => [...corners(a, b), 0, '0', '0'] },
 ];
@@ -212,7 +213,7 @@ export function toolLine(tool, command, points, options) {
   const local = points.map((p) => ({ x: clampTo(p.x - ox, 0, LARGEST), y: clampTo(p.y - oy, 0, LARGEST) }));
   const numbers = tool.line(local, options);
   let text = '';
-  if (tool.id === 'textxy') text = options.text || 'Text';
+  if (tool.id === 'text') text = options.text || 'Text';
   else if (tool.id === 'button') text = `<>${options.text || 'Button'}`;
   return commandLine(command, numbers, text);
 }

@@ -37,7 +37,9 @@ const SETTINGS = [
     field: 'size', line: (s) => `RIP.FONT.STYLE (${s.font},${s.direction},${s.size},0)` },
 ];
 
-// host: { container, insert(line), say(message) }.
+import { rovingFocus } from './roving.js';
+
+// host: { container, insert(line) }.
 export function createPanel(host) {
   let state = null; // the state shown
   const swatches = [];
@@ -45,13 +47,13 @@ export function createPanel(host) {
 
   const palette = document.createElement('div');
   palette.className = 'swatches';
-  palette.setAttribute('role', 'radiogroup');
+  palette.setAttribute('role', 'group');
   palette.setAttribute('aria-label', 'Drawing colour (RIP.COLOR)');
+  const settleFocus = rovingFocus(palette, '.swatch');
   for (let i = 0; i < 16; i++) {
     const swatch = document.createElement('button');
     swatch.type = 'button';
     swatch.className = 'swatch';
-    swatch.setAttribute('role', 'radio');
     swatch.dataset.index = String(i);
     swatch.addEventListener('click', () => change({ colour: i }, (s) => `RIP.COLOR (${s.colour})`));
     swatches.push(swatch);
@@ -107,10 +109,11 @@ export function createPanel(host) {
       const rgb = egaRgb(state.palette[i]);
       swatch.style.background = css(rgb);
       const chosen = state.colour === i;
-      swatch.setAttribute('aria-checked', String(chosen));
+      swatch.setAttribute('aria-pressed', String(chosen));
       swatch.setAttribute('aria-label', `Colour ${i} (EGA ${state.palette[i]})`);
       swatch.title = `RIP.COLOR (${i}): EGA colour ${state.palette[i]}`;
     });
+    if (!palette.contains(document.activeElement)) settleFocus();
     entry.value = String(state.palette[state.colour]);
     for (const { setting, select } of controls.values()) {
       select.value = String(state[setting.field]);

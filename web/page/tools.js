@@ -5,6 +5,7 @@
 // the module, so that what is shown is what the programs draw.
 
 import { TOOLS, commandOf, dragHandle, handlesOf, moveLine, straighten, toolLine } from './geometry.js';
+import { rovingFocus } from './roving.js';
 
 const HANDLE_REACH = 5;   // screen pixels (CSS) from a handle that still take it
 const DOUBLE_CLICK_MS = 400;
@@ -36,6 +37,8 @@ export function createTools(host) {
     host.toolBar.append(button);
   }
 
+  const settleFocus = rovingFocus(host.toolBar, '.tool');
+
   function hintOf(each) {
     return {
       click: 'click',
@@ -51,6 +54,7 @@ export function createTools(host) {
     end();
     tool = chosen;
     for (const [key, button] of buttons) button.setAttribute('aria-pressed', String(key === tool.id));
+    if (!host.toolBar.contains(document.activeElement)) settleFocus();
     host.picture.dataset.tool = tool.id;
     host.showOptions(tool);
     host.redrawOverlay();
@@ -104,7 +108,7 @@ export function createTools(host) {
   // The selected line's command, its handles on the screen, and its origin.
   function selected() {
     const [first, last] = host.selectedLines();
-    if (first !== last || !host.lineShown(first)) return null;
+    if (first !== last) return null;
     const text = host.lineText(first);
     const parsed = commandOf(host.language(), text);
     if (!parsed) return null;
@@ -175,7 +179,11 @@ export function createTools(host) {
       if (done.text !== undefined && done.text !== done.shape.text) host.replace(line, done.text);
       else host.preview(null);
     } else if (done.dx || done.dy) host.nudge(done.dx, done.dy);
-    else host.preview(null);
+    else {
+      // A click on one of several selected lines selects that line alone.
+      host.preview(null);
+      host.identify(done.from.x, done.from.y);
+    }
   }
 
   // --- the pointer ------------------------------------------------------------------
@@ -312,6 +320,8 @@ export function createTools(host) {
     choose,
     drawHandles,
     busy: () => Boolean(gesture && !gesture.hover),
+    // The selected line's handles on the screen: [{ kind, sx, sy }].
+    handles: () => (selected()?.handles || []).map(({ kind, sx, sy }) => ({ kind, sx, sy })),
     cancel: end,
   };
 }

@@ -34,6 +34,16 @@ export async function loadVex(options = {}) {
     });
   }
 
+  // Colour indices and their palette (R, G, B each) as RGBA, into `rgba`.
+  function toRgba(indices, palette, rgba) {
+    const colours = new Uint32Array(16);
+    const bytes = new Uint8Array(colours.buffer);
+    for (let i = 0; i < 16; i++) bytes.set([palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], 255], i * 4);
+    const words = new Uint32Array(rgba.buffer);
+    for (let i = 0; i < indices.length; i++) words[i] = colours[indices[i] & 15];
+    return rgba;
+  }
+
   // The drawing state the drawing just made ended with.
   const state = () => JSON.parse(bytesToText(resultAt(core._vex_state())));
 
@@ -45,12 +55,7 @@ export async function loadVex(options = {}) {
     const indices = bytesOut(core._vex_indices(), pixels);
     const palette = bytesOut(core._vex_palette(), 48);
     const owners = new Uint32Array(bytesOut(core._vex_owners(), pixels * 4).buffer);
-    const colours = new Uint32Array(16);
-    const bytes = new Uint8Array(colours.buffer);
-    for (let i = 0; i < 16; i++) bytes.set([palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], 255], i * 4);
-    const rgba = new Uint8ClampedArray(pixels * 4);
-    const words = new Uint32Array(rgba.buffer);
-    for (let i = 0; i < pixels; i++) words[i] = colours[indices[i] & 15];
+    const rgba = toRgba(indices, palette, new Uint8ClampedArray(pixels * 4));
     const lines = core._vex_packed_lines();
     const packedThrough = new Uint32Array(bytesOut(core._vex_packed_through(), lines * 4).buffer);
     return { width: WIDTH, height: HEIGHT, indices, palette, rgba, owners, notes: notes(), packedThrough, state: state() };
@@ -76,6 +81,14 @@ export async function loadVex(options = {}) {
     drawListing(listing) {
       withBytes(listing, (pointer, size) => core._vex_draw_listing(pointer, size));
       return drawing();
+    },
+    // The picture alone of a listing, as RGBA into `rgba` (of WIDTH * HEIGHT
+    // pixels), which is returned.
+    drawListingPicture(listing, rgba) {
+      withBytes(listing, (pointer, size) => core._vex_draw_listing_picture(pointer, size));
+      const indices = core.HEAPU8.subarray(core._vex_indices(), core._vex_indices() + WIDTH * HEIGHT);
+      toRgba(indices, core.HEAPU8.subarray(core._vex_palette(), core._vex_palette() + 48), rgba);
+      return rgba;
     },
     // The drawing state a listing leaves, without taking its picture out.
     stateOf(listing) {

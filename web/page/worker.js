@@ -4,7 +4,7 @@
 // { id, progress } as it goes.
 
 import { bytesToCp437 } from './bytes.js';
-import { loadVex } from './vex.js';
+import { HEIGHT, WIDTH, loadVex } from './vex.js';
 
 const loading = loadVex();
 // The listing of the screen last opened: the page asks for it only to save it.
@@ -29,6 +29,10 @@ const operations = {
   },
   openedListing: () => ({ result: openedListing }),
   state: (vex, { bytes }) => ({ result: vex.stateOf(bytes) }),
+  picture: (vex, { bytes }) => {
+    const rgba = vex.drawListingPicture(bytes, new Uint8ClampedArray(WIDTH * HEIGHT * 4));
+    return { result: rgba, transfer: [rgba.buffer] };
+  },
   draw: (vex, { kind, bytes }) => {
     const started = performance.now();
     const drawing = kind === 'file' ? vex.drawRip(bytes) : vex.drawListing(bytes);

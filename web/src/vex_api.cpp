@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,7 @@ std::string withDosLineEnds(std::string_view text) {
 }
 
 // The picture as colour indices with its palette (the page makes its RGBA and
-// its PNG of them), and each pixel's owner through `lineOf`.
+// its PNG of them), and each pixel's owner through `lineOf` unless that is null.
 template <class LineOf>
 void takePicture(LineOf lineOf) {
   const Canvas& canvas = drawing.scene->canvas;
@@ -79,7 +80,8 @@ void takePicture(LineOf lineOf) {
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x, ++at) {
       drawing.indices[at] = canvas.pixel(x, y);
-      drawing.owners[at] = lineOf(canvas.ownerOf(x, y));
+      if constexpr (!std::is_null_pointer_v<LineOf>)
+        drawing.owners[at] = lineOf(canvas.ownerOf(x, y));
     }
   }
 }
@@ -154,6 +156,20 @@ EMSCRIPTEN_KEEPALIVE void vex_draw_file(const char* bytes, std::size_t size) {
 // A listing being edited, its line ends as an editor gives them.
 EMSCRIPTEN_KEEPALIVE void vex_draw_listing(const char* listing, std::size_t size) {
   drawTraced(withDosLineEnds(bytesAt(listing, size)));
+}
+
+// A listing drawn for its picture alone (indices and palette), with nothing
+// traced: what a picture that follows the pointer needs. The owners, notes
+// and packed sizes stay those of the last traced drawing.
+EMSCRIPTEN_KEEPALIVE void vex_draw_listing_picture(const char* listing, std::size_t size) {
+  const std::string dos = withDosLineEnds(bytesAt(listing, size));
+  MemorySource input(dos);
+  StringSink rip;
+  encodeListing(input, rip);
+  drawing.scene = std::make_unique<Scene>(resources());
+  MemorySource packed(rip.text());
+  drawRip(packed, *drawing.scene);
+  takePicture(nullptr);
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vex_indices() {

@@ -134,6 +134,15 @@ export async function canvasRgb(page) {
   return Buffer.from(data, 'latin1');
 }
 
+// The listing line (1-based) marked in the editor, or 0.
+export async function markedLine(page) {
+  return page.evaluate(() => {
+    const marked = document.querySelector('.cm-vex-marked');
+    const view = window.__vex.view();
+    return marked ? view.state.doc.lineAt(view.posAtDOM(marked)).number : 0;
+  });
+}
+
 // Clicks the Save button `id` and returns the downloaded bytes and name.
 export async function save(page, id) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#${id}`)]);

@@ -464,11 +464,11 @@ describe('the vexdraw page', { skip: skip || false }, () => {
 
     const reached = new Set();
     await page.evaluate(() => document.activeElement?.blur());
-    for (let i = 0; i < 30; i++) {
+    for (let i = 0; i < 60; i++) {
       await page.keyboard.press('Tab');
       reached.add(await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName));
     }
-    for (const id of ['file-input', 'sample-select', 'sample-open', 'save-rip', 'listing', 'picture', 'zoom']) {
+    for (const id of ['file-input', 'sample-select', 'sample-open', 'save-rip', 'listing', 'tool-select', 'picture', 'zoom']) {
       assert.ok(reached.has(id), `Tab never reaches #${id}`);
     }
     assertNoPageErrors(page);

@@ -57,17 +57,17 @@ const TOOL_CASES = [
   { tool: 'filled-polygon', panel: [['swatch', 9]],
     gesture: [click([100, 100]), click([300, 120]), click([250, 300]), dblclick([80, 200])],
     want: ['RIP.COLOR (9)', 'RIP.FILLED.POLYGON (4,100,100,300,120,250,300,80,200)'] },
-  { tool: 'bezier', options: { '#tool-segments': '12' },
+  { tool: 'bezier', options: { '#option-segments': '12' },
     gesture: [click([100, 300]), click([200, 200]), click([400, 320]), click([500, 220])],
     want: ['RIP.BEZIER (100,300,200,200,400,320,500,220,12)'] },
   // The border is yellow; a fill stops only there.
   { tool: 'fill', setup: ['RIP.COLOR (14)', 'RIP.RECTANGLE (100,100,200,200)'], panel: [['#fill-colour', '4']],
-    options: { '#tool-border': '14' }, gesture: [click([150, 150])],
+    options: { '#option-border': '14' }, gesture: [click([150, 150])],
     want: ['RIP.FILL.STYLE (1,4)', 'RIP.FILL (150,150,14)'] },
-  { tool: 'textxy', panel: [['#font', '1'], ['#font-size', '3']], options: { '#tool-text': 'Hi there' },
+  { tool: 'text', panel: [['#font', '1'], ['#font-size', '3']], options: { '#option-text': 'Hi there' },
     gesture: [click([100, 200])],
     want: ['RIP.FONT.STYLE (1,0,1,0)', 'RIP.FONT.STYLE (1,0,3,0)', 'RIP.TEXTXY (100,200),Hi there'] },
-  { tool: 'button', setup: ['RIP.BUTTON.STYLE (0,0,2,0,768,2,0,15,15,8,7,0,0,0,4,0,0,0)'], options: { '#tool-text': 'OK' },
+  { tool: 'button', setup: ['RIP.BUTTON.STYLE (0,0,2,0,768,2,0,15,15,8,7,0,0,0,4,0,0,0)'], options: { '#option-text': 'OK' },
     gesture: [drag([480, 280], [400, 250])], want: ['RIP.BUTTON (400,250,480,280,0,0,0)<>OK'] },
 ];
 
@@ -177,7 +177,7 @@ describe('drawing on the picture', { skip: skip || false }, () => {
       }
       await chooseTool(page, c.tool);
       for (const [control, value] of Object.entries(c.options || {})) {
-        if (control === '#tool-border') await page.selectOption(control, value);
+        if (control === '#option-border') await page.selectOption(control, value);
         else await page.fill(control, value);
       }
       const beforeText = await listingText(page);
@@ -324,7 +324,7 @@ describe('drawing on the picture', { skip: skip || false }, () => {
 
     // The panel follows the caret: on line 1 only the colour has changed.
     const shown = () => page.evaluate(() => ({
-      colour: document.querySelector('.swatch[aria-checked="true"]')?.dataset.index,
+      colour: document.querySelector('.swatch[aria-pressed="true"]')?.dataset.index,
       swatch12: document.querySelector('.swatch[data-index="12"]').style.background,
       ...Object.fromEntries(['palette-entry', 'fill-style', 'font', 'font-direction', 'write-mode']
         .map((id) => [id, document.getElementById(id).value])),
