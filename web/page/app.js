@@ -730,15 +730,15 @@ function updateCursor(force = false) {
   ui.cursorInfo.textContent = info;
   ui.editor.dataset.markedLine = String(state.markedLine);
   // The overlay shows the cursor line's drawing and the selected line's handles.
+  // The overlay is of the new cursor line, so that line is set first.
+  const moved = line.number !== state.cursorLine;
+  state.cursorLine = line.number;
   const selection = selectedLines().join();
-  if (line.number !== state.cursorLine || selection !== state.selection || force) {
+  if (moved || selection !== state.selection || force) {
     state.selection = selection;
     drawOverlay();
   }
-  if (line.number !== state.cursorLine || force) {
-    state.cursorLine = line.number;
-    refreshState();
-  }
+  if (moved || force) refreshState();
 }
 
 // --- moving selected lines ------------------------------------------------------
