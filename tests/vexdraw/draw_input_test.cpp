@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -243,6 +244,28 @@ TEST(TracedDrawing, PackedBytesThroughEachLineArePackingsOfTheLinesSoFar) {
     }
     EXPECT_EQ(lineEnd, listing.size());
   }
+}
+
+// A screen's own bytes are counted through each line of its listing: for a
+// screen that vexpack wrote, the counts of packing its listing.
+TEST(TracedDrawing, ScreenBytesThroughEachLineAreThoseOfItsPacking) {
+  const std::string listing = test::readFile(VEX_SAMPLES_DIR "/logo.lst");
+  const std::string rip = test::encode(listing);
+  ASSERT_EQ(test::convert(decodeRipKeepingText, rip), listing);
+  ASSERT_NE(rip.find("\r\n!|"), std::string::npos);  // commands on more than one RIP line
+  const auto packed = std::make_unique<Scene>(test::testResources());
+  const auto played = std::make_unique<Scene>(test::testResources());
+  EXPECT_EQ(drawRipCountingBytes(rip, *played), drawListingTraced(listing, *packed).packedThrough);
+
+  // Raw text between commands, a lone CR among it: each line ends where the next begins.
+  const std::string screen = "Hi\r\n!|c0C|L00000A0A\r\nthere\rend";
+  const auto scene = std::make_unique<Scene>(test::testResources());
+  const std::vector<std::uint64_t> through = drawRipCountingBytes(screen, *scene);
+  const std::string lines = test::convert(decodeRipKeepingText, screen);
+  EXPECT_EQ(through.size(), static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) +
+                                (lines.back() == '\n' ? 0 : 1));
+  EXPECT_TRUE(std::is_sorted(through.begin(), through.end()));
+  EXPECT_EQ(through.back(), screen.size());
 }
 
 // RIPscrip's lines are those of its listing as vexlist -k writes it.

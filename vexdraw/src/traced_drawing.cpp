@@ -163,4 +163,28 @@ TracedDrawing drawListingTraced(std::string_view listing, Scene& scene) {
   return drawing;
 }
 
+std::vector<std::uint64_t> drawRipCountingBytes(std::string_view rip, Scene& scene) {
+  EntryLog decoding;
+  StringSink listing;
+  MemorySource source(rip);
+  drawRip(source, scene, &listing, &decoding);
+  std::vector<std::uint64_t> through;
+  if (listing.text().empty()) return through;
+  // A line is read through where the decoding of the next one begins, less
+  // the break to a new RIP line before it ("\r\n!"), which is the next
+  // command's, as vexpack writes it with that command.
+  const std::vector<std::uint64_t> starts = lineStarts(listing.text());
+  through.reserve(starts.size());
+  for (std::size_t next = 1; next < starts.size(); ++next) {
+    auto end = static_cast<std::size_t>(decoding.inputBehind(starts[next]));
+    if (end >= 2 && rip[end - 1] == '!' && rip[end - 2] == '\n') {
+      end -= 2;
+      if (end >= 1 && rip[end - 1] == '\r') --end;
+    }
+    through.push_back(end);
+  }
+  through.push_back(rip.size());
+  return through;
+}
+
 }  // namespace vex::draw

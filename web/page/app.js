@@ -154,6 +154,9 @@ const playback = createPlayback({
   draw: (bytes) => (drawsHere()
     ? Promise.resolve().then(() => here.drawListing(bytes))
     : ask({ op: 'draw', kind: 'listing', bytes }, null, [bytes.buffer])),
+  // Those of the page's drawing of `text` (a screen as opened counts its own
+  // bytes), which follows every change.
+  packedThrough: (text) => drawingOf(text).then((drawing) => drawing.packedThrough),
   drawing: () => state.drawing,
   show: (drawing) => showDrawing(drawing, null), // a part is no drawing of the editor's whole text
   mark: (line) => state.view.dispatch({
@@ -540,7 +543,21 @@ function drawHere(since, parts) {
   });
 }
 
+// The page's drawing of the editor's text `text`, once it is made.
+const drawingWaiters = [];
+function drawingOf(text) {
+  if (state.drawnDoc === text && state.drawing) return Promise.resolve(state.drawing);
+  return new Promise((resolve) => drawingWaiters.push({ text, resolve }));
+}
+
 function showDrawing(drawing, drawnDoc = doc()) {
+  if (drawnDoc) {
+    // Those waiting for this text have it; those waiting for an older one never will.
+    for (const waiter of drawingWaiters.splice(0)) {
+      if (waiter.text === drawnDoc) waiter.resolve(drawing);
+      else if (waiter.text === doc()) drawingWaiters.push(waiter);
+    }
+  }
   if (playback.keeps(drawing)) return;
   state.drawing = drawing;
   state.drawnDoc = drawnDoc;

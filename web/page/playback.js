@@ -3,8 +3,9 @@
 //
 // Each picture is the module's drawing of the listing's first N lines, so it
 // is what vexdraw draws for them. A line reaches the screen once the RIPscrip
-// bytes that vexpack writes up to it have come down the line: the drawing of
-// the whole listing gives those counts (packedThrough).
+// bytes up to it have come down the line: those of the screen as opened, or,
+// once edited, those vexpack writes for it. The drawing of the whole screen
+// gives those counts (packedThrough).
 
 const BITS_PER_BYTE = 10; // a start bit, 8 data bits and a stop bit
 const TOTALS_AFTER_MS = 400; // the totals of an edited listing wait until typing pauses
@@ -35,6 +36,7 @@ export function progressText(bytes, total, bps) {
 //   doc()          the editor's text (immutable: a new one after each change)
 //   prefix(n)      the listing's first n lines as bytes, CR LF line ends
 //   draw(bytes)    a promise of the module's drawing of a listing
+//   packedThrough(text)  a promise of the RIPscrip bytes through each line of it
 //   drawing()      the drawing on the canvas
 //   show(drawing)  puts a drawing on the canvas
 //   mark(line)     marks a listing line (0: none), scrolled into view
@@ -80,9 +82,9 @@ export function createPlayback(hooks) {
     const text = hooks.doc();
     if (whole?.doc !== text) {
       const asked = { doc: text };
-      asked.through = hooks.draw(hooks.prefix(text.lines)).then((drawing) => {
-        if (whole === asked) through = drawing.packedThrough;
-        return drawing.packedThrough;
+      asked.through = hooks.packedThrough(text).then((counts) => {
+        if (whole === asked) through = counts;
+        return counts;
       });
       asked.through.catch(() => { if (whole === asked) whole = null; });
       whole = asked;

@@ -42,7 +42,9 @@ struct Drawing {
   std::array<std::uint8_t, 16 * 3> palette{};  // R, G, B of each index
   std::vector<std::uint32_t> owners = std::vector<std::uint32_t>(kPixels);
   std::string notes;  // a line per copied word: line, column, word and reason, tab-separated
-  std::vector<std::uint32_t> packedThrough;  // see TracedDrawing::packedThrough
+  // See TracedDrawing::packedThrough; a screen the page edits is far below
+  // 4 GB, so 32 bits a line will do.
+  std::vector<std::uint32_t> packedThrough;
 };
 
 std::string result;
@@ -90,7 +92,6 @@ void drawTraced(std::string_view listing) {
   drawing.scene = std::make_unique<Scene>(resources());
   const TracedDrawing traced = drawListingTraced(listing, *drawing.scene);
   takePicture([&traced](std::uint32_t owner) { return traced.sourceOf(owner); });
-  // A screen the page edits is far below 4 GB, so 32 bits a line will do.
   drawing.packedThrough.assign(traced.packedThrough.begin(), traced.packedThrough.end());
   drawing.notes.clear();
   for (const CopiedWord& word : traced.copiedWords) {
@@ -146,11 +147,10 @@ EMSCRIPTEN_KEEPALIVE void vex_draw_file(const char* bytes, std::size_t size) {
     return;
   }
   drawing.scene = std::make_unique<Scene>(resources());
-  MemorySource rip(file);
-  drawRip(rip, *drawing.scene);
+  const std::vector<std::uint64_t> through = drawRipCountingBytes(file, *drawing.scene);
   takePicture([](std::uint32_t owner) { return owner; });
   drawing.notes.clear();
-  drawing.packedThrough.clear();
+  drawing.packedThrough.assign(through.begin(), through.end());
 }
 
 // A listing being edited, its line ends as an editor gives them.
@@ -182,7 +182,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* vex_owners() {
   return drawing.owners.data();
 }
 // For each line of the listing drawn last, the RIPscrip bytes packed through
-// it; none for a RIPscrip file.
+// it; for a RIPscrip file, its own bytes read through each line of its listing.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* vex_packed_through() {
   return drawing.packedThrough.data();
 }

@@ -40,4 +40,9 @@ struct TracedDrawing {
 // Packs `listing` (CR LF line ends, as vexpack reads them) and draws it onto `scene`.
 TracedDrawing drawListingTraced(std::string_view listing, Scene& scene);
 
+// Draws RIPscrip onto `scene` as drawRip does, and gives, for each line of its
+// listing as vexlist -k writes it, the bytes of `rip` read through that line:
+// what a caller had received when the line's command reached the screen.
+std::vector<std::uint64_t> drawRipCountingBytes(std::string_view rip, Scene& scene);
+
 }  // namespace vex::draw
