@@ -29,6 +29,7 @@ try {
   await page.mouse.click(box.x + (495.5 / 640) * box.width, box.y + (85.5 / 350) * box.height);
   // The pointer over the star names its pixel and line.
   await page.mouse.move(box.x + (500.5 / 640) * box.width, box.y + (90.5 / 350) * box.height);
+  await page.waitForFunction(() => !window.__vexBusy && window.__vex.panelState());
   const open = join(repo, 'docs/page-open.png');
   await page.screenshot({ path: open });
   console.log(`wrote ${open}`);
@@ -61,6 +62,7 @@ try {
   const stroke = (await text()).split('\n').indexOf('RIP.LINE (370,110,460,230)');
   await page.keyboard.press('Control+Home');
   for (let i = 0; i < stroke; i++) await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() => !window.__vexBusy && window.__vex.panelState());
   const edited = join(repo, 'docs/page-edited.png');
   await page.screenshot({ path: edited });
   console.log(`wrote ${edited}`);
@@ -110,6 +112,7 @@ async function drawButtonBar() {
   // The pointer ready on the last button: the select tool shows its handles.
   await page.click('#tool-select');
   await page.mouse.click(...(await at(600, 318)));
+  await page.waitForFunction(() => !window.__vexBusy && window.__vex.panelState());
   const shot = join(repo, 'docs/page-drawing.png');
   await page.screenshot({ path: shot });
   console.log(`wrote ${shot}`);
