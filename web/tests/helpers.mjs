@@ -2,12 +2,15 @@
 // static file server for the built page, Debian's Chromium through
 // playwright-core, the native programs, and a reader for their PNG files.
 
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { inflateSync } from 'node:zlib';
 
 export const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
@@ -98,6 +101,24 @@ export function launch() {
   return chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
 }
 
+// For a suite of tests: the page served, Chromium launched and a scratch
+// folder made before its tests, all gone after them. The fields are set once
+// the suite starts.
+export function suiteFixture(name) {
+  const fixture = { server: null, browser: null, work: null };
+  before(async () => {
+    fixture.server = await serve();
+    fixture.browser = await launch();
+    fixture.work = mkdtempSync(join(tmpdir(), `vex-${name}-`));
+  });
+  after(async () => {
+    await fixture.browser?.close();
+    await fixture.server?.close();
+    if (fixture.work) rmSync(fixture.work, { recursive: true, force: true });
+  });
+  return fixture;
+}
+
 // Opens the page in a fresh context and waits until it has drawn its first
 // screen. Errors on the page are collected in page.vexErrors.
 export async function openPage(browser, url, { viewport = { width: 1500, height: 950 } } = {}) {
@@ -141,6 +162,12 @@ export async function markedLine(page) {
     const view = window.__vex.view();
     return marked ? view.state.doc.lineAt(view.posAtDOM(marked)).number : 0;
   });
+}
+
+// The picture on the page is vexdraw's PNG `nativePng`, pixel for pixel.
+export async function assertPictureIs(page, nativePng, what) {
+  const wrong = differences(await canvasRgb(page), readIndexedPng(nativePng).rgb, 5);
+  assert.deepEqual(wrong, [], `${what}: pixels that differ from vexdraw's picture (first 5)`);
 }
 
 // Clicks the Save button `id` and returns the downloaded bytes and name.

@@ -2,15 +2,14 @@
 // native vexlist, vexpack and vexdraw make of the same files.
 
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  HEIGHT, WIDTH, afterDraw, canvasRgb, differences, editorText, launch, listingText, missingNative,
-  missingPage, openPage, openSample, pageDir, randomBytes, randomScreen, readIndexedPng, rgbAt, save, serve,
-  vexdrawPng, vexdrawWhich, vexlistK, vexpack,
+  HEIGHT, WIDTH, afterDraw, assertPictureIs, canvasRgb, differences, editorText, listingText, missingNative,
+  missingPage, openPage, openSample, pageDir, randomBytes, randomScreen, readIndexedPng, rgbAt, save,
+  suiteFixture, vexdrawPng, vexdrawWhich, vexlistK, vexpack,
 } from './helpers.mjs';
 
 const skip = missingPage() || missingNative();
@@ -19,24 +18,12 @@ if (skip && process.env.VEX_WEB_TESTS_REQUIRED) throw new Error(skip);
 const fixtures = new URL('./fixtures/', import.meta.url);
 
 describe('the vexdraw page', { skip: skip || false }, () => {
-  let server;
-  let browser;
-  let work;
   const pages = [];
 
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-    work = mkdtempSync(join(tmpdir(), 'vex-page-test-'));
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-    if (work) rmSync(work, { recursive: true, force: true });
-  });
+  const fixture = suiteFixture('page-test');
 
   async function newPage() {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(fixture.browser, fixture.server.url);
     pages.push(page);
     return page;
   }
@@ -45,7 +32,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
   }
   // Writes a listing from the editor (LF line ends) as a CR LF file.
   function writeListing(name, text) {
-    const file = join(work, name);
+    const file = join(fixture.work, name);
     writeFileSync(file, Buffer.from(text.replace(/\n/g, '\r\n'), 'latin1'));
     return file;
   }
@@ -63,12 +50,6 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assert.equal(wrong, want.indices.length, `${what}: the first pixel whose colour index differs`);
   }
 
-  async function assertPictureIs(page, nativePng, what) {
-    const want = readIndexedPng(nativePng);
-    const got = await canvasRgb(page);
-    const wrong = differences(got, want.rgb, 5);
-    assert.deepEqual(wrong, [], `${what}: pixels that differ from vexdraw's picture (first 5)`);
-  }
 
   // The centre of pixel x,y on the screen.
   async function pixelCentre(page, x, y) {
@@ -119,7 +100,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
       const crlf = Buffer.from(expectedListing.toString('latin1').replace(/\r?\n/g, '\r\n'), 'latin1');
       assert.ok(listing.bytes.equals(crlf), `${name}: the saved listing`);
       const rip = await save(page, 'save-rip');
-      const listed = join(work, `${name}.lst`);
+      const listed = join(fixture.work, `${name}.lst`);
       writeFileSync(listed, expectedListing);
       assert.ok(rip.bytes.equals(vexpack(listed)), `${name}: the saved .RIP is vexpack's output`);
       assert.match(rip.name, /\.rip$/);
@@ -380,7 +361,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
 
     // vexdraw agrees on the ones near the limit: it draws the text of one and packs the other.
     for (const [blanks, listing] of [[4096, true], [4097, false]]) {
-      const file = join(work, `blanks-${blanks}`);
+      const file = join(fixture.work, `blanks-${blanks}`);
       writeFileSync(file, `${' '.repeat(blanks)}RIP.COLOR (12)\r\nRIP.BAR (0,0,639,349)\r\n`);
       const red = readIndexedPng(vexdrawPng(file)).rgb;
       assert.equal(rgbAt(red, 320, 175).join() !== '0,0,0', listing, `vexdraw with ${blanks} blanks`);
@@ -394,7 +375,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
   ];
   for (const { name, bytes } of noise) {
     test(`a file of random bytes (${name}) opens without an error and draws what vexdraw draws`, async () => {
-      const file = join(work, name);
+      const file = join(fixture.work, name);
       writeFileSync(file, bytes);
       const page = await newPage();
       await afterDraw(page, () => page.setInputFiles('#file-input', file));
@@ -402,7 +383,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
       const listing = await save(page, 'save-listing');
       const expected = vexlistK(file);
       assert.ok(listing.bytes.equals(expected), `${name}: the saved listing is vexlist -k's`);
-      const listed = join(work, `${name}.lst`);
+      const listed = join(fixture.work, `${name}.lst`);
       writeFileSync(listed, expected);
       const rip = await save(page, 'save-rip');
       assert.ok(rip.bytes.equals(vexpack(listed)), `${name}: the saved .RIP is vexpack's output`);
@@ -411,7 +392,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
   }
 
   test('a text with a lone CR keeps its line whole: a click finds the line and saving keeps the CR', async () => {
-    const file = join(work, 'lone-cr.rip');
+    const file = join(fixture.work, 'lone-cr.rip');
     // A text "ab" CR "cd", then a bar from 190,190 to 300,300.
     writeFileSync(file, Buffer.from('!|c0F|@0A0Kab\rcd|S010C|B5A5A8C8C\r\n', 'latin1'));
     const listed = vexlistK(file);
@@ -427,7 +408,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     assert.ok((await save(page, 'save-listing')).bytes.equals(listed));
 
     // The same in a listing: its words and lines keep their places too.
-    const lst = join(work, 'lone-cr.lst');
+    const lst = join(fixture.work, 'lone-cr.lst');
     const text = 'RIP.TEXTXY (10,20),ab\rcd\r\nfoo\r\nRIP.FILL.STYLE (1,12)\r\nRIP.BAR (190,190,300,300)\r\n';
     writeFileSync(lst, Buffer.from(text, 'latin1'));
     await afterDraw(page, () => page.setInputFiles('#file-input', lst));
@@ -545,7 +526,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     await afterDraw(page, () => page.keyboard.type('é▓'));
     const want = Buffer.from(bytes.toString('latin1').replace('\xbb\r\n', '\xbb\x82\xb2\r\n'), 'latin1');
     assert.ok((await save(page, 'save-listing')).bytes.equals(want), 'the listing saved after typing');
-    const edited = join(work, 'tokens-typed.lst');
+    const edited = join(fixture.work, 'tokens-typed.lst');
     writeFileSync(edited, want);
     assert.ok((await save(page, 'save-rip')).bytes.equals(vexpack(edited)), 'the .RIP after typing');
     await assertPictureIs(page, vexdrawPng(edited), 'the typed text');
@@ -636,7 +617,7 @@ describe('the vexdraw page', { skip: skip || false }, () => {
   });
 
   test('at 1024 px the picture stands beside the listing, fitted to its pane, and the pointer names its pixel', async () => {
-    const page = await openPage(browser, server.url, { viewport: { width: 1024, height: 768 } });
+    const page = await openPage(fixture.browser, fixture.server.url, { viewport: { width: 1024, height: 768 } });
     pages.push(page);
     await openSample(page, 'logo.rip');
     const editor = await page.locator('#editor').boundingBox();

@@ -3,14 +3,13 @@
 // modem's speed, timed by the bytes vexpack writes.
 
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  afterDraw, canvasRgb, differences, launch, listingText, markedLine, missingNative, missingPage, openPage,
-  openSample, pageDir, readIndexedPng, serve, vexdrawPng, vexpack,
+  afterDraw, assertPictureIs, listingText, markedLine, missingNative, missingPage, openPage, openSample,
+  pageDir, suiteFixture, vexdrawPng, vexpack,
 } from './helpers.mjs';
 
 const skip = missingPage() || missingNative();
@@ -18,32 +17,16 @@ const skip = missingPage() || missingNative();
 if (skip && process.env.VEX_WEB_TESTS_REQUIRED) throw new Error(skip);
 
 describe('playback', { skip: skip || false }, () => {
-  let server;
-  let browser;
-  let work;
 
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-    work = mkdtempSync(join(tmpdir(), 'vex-playback-test-'));
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-    if (work) rmSync(work, { recursive: true, force: true });
-  });
+  const fixture = suiteFixture('playback-test');
 
   // The editor's first n lines (LF ends) as a CR LF listing file, each line
   // ended as it is in the editor.
   function firstLines(name, text, n) {
     const lines = text.split('\n');
-    const file = join(work, name);
+    const file = join(fixture.work, name);
     writeFileSync(file, Buffer.from(lines.slice(0, n).join('\r\n') + (n < lines.length ? '\r\n' : ''), 'latin1'));
     return file;
-  }
-  async function assertPictureIs(page, nativePng, what) {
-    const wrong = differences(await canvasRgb(page), readIndexedPng(nativePng).rgb, 5);
-    assert.deepEqual(wrong, [], `${what}: pixels that differ from vexdraw's picture (first 5)`);
   }
   const playback = (page) => page.evaluate(() => {
     const { dataset } = document.getElementById('playback');
@@ -72,7 +55,7 @@ describe('playback', { skip: skip || false }, () => {
   }
 
   test('the slider shows the picture after the first N lines, as vexdraw draws them, and marks line N', async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(fixture.browser, fixture.server.url);
     // A RIPscrip file: what is played is its listing, as the editor holds it.
     await openSample(page, 'logo.rip');
     const text = await listingText(page);
@@ -98,7 +81,7 @@ describe('playback', { skip: skip || false }, () => {
   });
 
   test('play brings the screen in line by line at the chosen speed, and instant jumps to the end', async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(fixture.browser, fixture.server.url);
     await openSample(page, 'menu.rip');
     const menu = join(pageDir, 'samples/menu.rip');
     const text = await listingText(page);
@@ -138,10 +121,10 @@ describe('playback', { skip: skip || false }, () => {
   });
 
   test('an edit while playing ends the playback and the whole picture comes back', async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(fixture.browser, fixture.server.url);
     // Long enough (some 8 s at 2400 bps) that the edit comes while it plays.
     const logoListing = await listingText(page); // the first sample, logo.lst
-    const long = join(work, 'long.lst');
+    const long = join(fixture.work, 'long.lst');
     writeFileSync(long, Buffer.from(Array(8).fill(logoListing.trimEnd()).join('\n').replace(/\n/g, '\r\n'), 'latin1'));
     await afterDraw(page, () => page.setInputFiles('#file-input', long));
     await recordParts(page);

@@ -4,14 +4,13 @@
 // listing saved after it.
 
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  HEIGHT, WIDTH, afterDraw, canvasRgb, differences, launch, listingText, missingNative, missingPage, openPage,
-  readIndexedPng, save, serve, vexdrawPng, vexdrawWhich,
+  HEIGHT, WIDTH, afterDraw, canvasRgb, differences, listingText, missingNative, missingPage, openPage,
+  readIndexedPng, save, suiteFixture, vexdrawPng, vexdrawWhich,
 } from './helpers.mjs';
 
 const skip = missingPage() || missingNative();
@@ -72,30 +71,18 @@ const TOOL_CASES = [
 ];
 
 describe('drawing on the picture', { skip: skip || false }, () => {
-  let server;
-  let browser;
-  let work;
   let files = 0;
 
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-    work = mkdtempSync(join(tmpdir(), 'vex-tools-test-'));
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-    if (work) rmSync(work, { recursive: true, force: true });
-  });
+  const fixture = suiteFixture('tools-test');
 
   async function newPage() {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(fixture.browser, fixture.server.url);
     // Starting anew drops the previous case's drawing without asking.
     page.on('dialog', (dialog) => dialog.accept());
     return page;
   }
   function writeListing(text) {
-    const file = join(work, `listing-${++files}.lst`);
+    const file = join(fixture.work, `listing-${++files}.lst`);
     writeFileSync(file, Buffer.from(text.replace(/\n/g, '\r\n'), 'latin1'));
     return file;
   }
@@ -149,7 +136,7 @@ describe('drawing on the picture', { skip: skip || false }, () => {
     const text = await listingText(page);
     const saved = await save(page, 'save-listing');
     assert.ok(saved.bytes.equals(Buffer.from(text.replace(/\n/g, '\r\n'), 'latin1')), `${what}: the saved listing`);
-    const file = join(work, `saved-${++files}.lst`);
+    const file = join(fixture.work, `saved-${++files}.lst`);
     writeFileSync(file, saved.bytes);
     const want = readIndexedPng(vexdrawPng(file));
     const got = await canvasRgb(page);
