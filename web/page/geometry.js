@@ -165,7 +165,9 @@ function radii(a, b, round) {
 const arc = ([a, b, c]) => [a.x, a.y, angleOf(a, b), c ? angleOf(a, c) : (angleOf(a, b) + 90) % 360, radiusTo(a, b)];
 const pointList = (points) => [points.length, ...points.flatMap((p) => [p.x, p.y])];
 
-// The drawing tools. Each has its gesture:
+const ROUND_HINT = 'drag from the centre; Shift keeps it round';
+
+// The drawing tools. Each has its gesture (and a `hint` where it needs more words):
 //   click   one click (the line is shown as the pointer moves);
 //   drag    press, move and release: points[0] where pressed, points[1] the pointer;
 //   sweep   a drag, then a click for the angle where the arc ends;
@@ -176,13 +178,14 @@ const pointList = (points) => [points.length, ...points.flatMap((p) => [p.x, p.y
 export const TOOLS = [
   { id: 'pixel', label: 'Pixel', keyword: 'RIP.PIXEL', gesture: 'click', line: ([p]) => [p.x, p.y] },
   { id: 'line', label: 'Line', keyword: 'RIP.LINE', gesture: 'drag', straight: true,
-    line: ([a, b]) => [a.x, a.y, b.x, b.y] },
+    hint: 'drag; Shift keeps it straight', line: ([a, b]) => [a.x, a.y, b.x, b.y] },
   { id: 'rectangle', label: 'Rectangle', keyword: 'RIP.RECTANGLE', gesture: 'drag', line: ([a, b]) => corners(a, b) },
   { id: 'bar', label: 'Bar', keyword: 'RIP.BAR', gesture: 'drag', line: ([a, b]) => corners(a, b) },
-  { id: 'circle', label: 'Circle', keyword: 'RIP.CIRCLE', gesture: 'drag', line: ([a, b]) => [a.x, a.y, radiusTo(a, b)] },
-  { id: 'oval', label: 'Oval', keyword: 'RIP.OVAL', gesture: 'drag',
+  { id: 'circle', label: 'Circle', keyword: 'RIP.CIRCLE', gesture: 'drag', hint: 'drag from the centre',
+    line: ([a, b]) => [a.x, a.y, radiusTo(a, b)] },
+  { id: 'oval', label: 'Oval', keyword: 'RIP.OVAL', gesture: 'drag', hint: ROUND_HINT,
     line: ([a, b], { shift }) => [a.x, a.y, 0, 360, ...radii(a, b, shift)] },
-  { id: 'filled-oval', label: 'Filled oval', keyword: 'RIP.FILLED.OVAL', gesture: 'drag',
+  { id: 'filled-oval', label: 'Filled oval', keyword: 'RIP.FILLED.OVAL', gesture: 'drag', hint: ROUND_HINT,
     line: ([a, b], { shift }) => [a.x, a.y, ...radii(a, b, shift)] },
   { id: 'arc', label: 'Arc', keyword: 'RIP.ARC', gesture: 'sweep', line: arc },
   { id: 'pie-slice', label: 'Pie slice', keyword: 'RIP.PIE.SLICE', gesture: 'sweep', line: arc },

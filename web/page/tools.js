@@ -9,6 +9,14 @@ import { rovingFocus } from './roving.js';
 
 const HANDLE_REACH = 5;   // screen pixels (CSS) from a handle that still take it
 const DOUBLE_CLICK_MS = 400;
+const hintOf = (tool) => tool.hint || GESTURE_HINTS[tool.gesture];
+const GESTURE_HINTS = {
+  click: 'click',
+  drag: 'drag',
+  sweep: 'drag from the centre, then click where it ends',
+  points: 'click the points; double-click or Enter finishes, Escape drops them',
+  four: 'click its four points',
+};
 
 export const SELECT = { id: 'select', label: 'Select', gesture: 'select' };
 
@@ -39,15 +47,6 @@ export function createTools(host) {
 
   const settleFocus = rovingFocus(host.toolBar, '.tool');
 
-  function hintOf(each) {
-    return {
-      click: 'click',
-      drag: each.id === 'line' ? 'drag; Shift keeps it straight' : /oval/.test(each.id) ? 'drag from the centre; Shift keeps it round' : 'drag',
-      sweep: 'drag from the centre, then click where it ends',
-      points: 'click the points; double-click or Enter finishes, Escape drops them',
-      four: 'click its four points',
-    }[each.gesture];
-  }
 
   function choose(id) {
     const chosen = tools.find((each) => each.id === id) || SELECT;
@@ -241,9 +240,7 @@ export function createTools(host) {
     if (gesture) schedule();
     else if (tool !== SELECT && tool.gesture === 'click') {
       // A click tool shows what it would draw where the pointer is.
-      startDrawing(at);
-      gesture.hover = true;
-      gesture.points = [];
+      gesture = { kind: 'draw', points: [], done: false, hover: true };
       schedule();
     }
   });
@@ -253,10 +250,17 @@ export function createTools(host) {
     const at = host.pixelAt(event);
     pointer = { ...at, shift: event.shiftKey };
     if (gesture.kind === 'draw') {
-      if (tool.gesture === 'drag') {
-        gesture.points.push(event.shiftKey && tool.straight ? straighten(gesture.points[0], at) : at);
+      const dragged = tool.gesture === 'drag' || (tool.gesture === 'sweep' && gesture.points.length === 1);
+      if (!dragged) return;
+      const [start] = gesture.points;
+      if (at.x === start.x && at.y === start.y) {
+        // A click where a drag was wanted draws nothing.
+        end();
+        host.say(`${tool.label}: ${hintOf(tool)}.`);
+      } else if (tool.gesture === 'drag') {
+        gesture.points.push(event.shiftKey && tool.straight ? straighten(start, at) : at);
         finishDrawing();
-      } else if (tool.gesture === 'sweep' && gesture.points.length === 1) {
+      } else {
         gesture.points.push(at);
         schedule();
       }
