@@ -4,11 +4,14 @@
 // line of the listing that was played; the PNG reads back as the canvas.
 // Drawn as a listing being edited, every pixel traces to a line of it, the
 // picture is vexdraw's, and vexdraw numbers the owners by the same lines.
+// The bytes counted through each listing line never fall and end at the input's end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.hpp"
 #include "vex/draw/draw_input.hpp"
@@ -77,11 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const bool isListing = vex::draw::inputKindOfWhole(input) == vex::draw::InputKind::listing;
-  // A listing is RIPscrip too for a client that is sent it: it must draw as such.
-  if (isListing) {
+  // A listing is RIPscrip too for a client that is sent it: it must draw as
+  // such. Its bytes are counted through each line of its listing, never
+  // falling, up to the whole input.
+  {
     auto asRip = std::make_unique<Scene>(resources());
-    vex::MemorySource source(input);
-    vex::draw::drawRip(source, *asRip);
+    const std::vector<std::uint64_t> through = vex::draw::drawRipCountingBytes(input, *asRip);
+    if (!isListing) {
+      require(samePixels(*whole, *asRip), "counting the bytes changed the picture");
+      require(through.size() == lines, "the bytes are not counted through each listing line");
+    }
+    require(std::is_sorted(through.begin(), through.end()), "the bytes counted fall");
+    require(through.empty() || through.back() == size, "the last line does not end the input");
   }
 
   auto edited = std::make_unique<Scene>(resources());
