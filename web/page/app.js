@@ -251,6 +251,8 @@ const markedLineField = StateField.define({
         return Decoration.set([markedLineDecoration.range(line.from)]);
       }
     }
+    // Typing ends the marking, as it does the page's marked line (onDocChange).
+    if (tr.isUserEvent('input') || tr.isUserEvent('delete')) return Decoration.none;
     return tr.docChanged ? value.map(tr.changes) : value;
   },
   provide: (field) => EditorView.decorations.from(field),

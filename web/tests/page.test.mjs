@@ -208,6 +208,14 @@ describe('the vexdraw page', { skip: skip || false }, () => {
     const colourLine = (await listingText(page)).split('\n').indexOf('RIP.COLOR (14)') + 1;
     await caretToLine(page, colourLine);
     assert.deepEqual(new Set(await overlayAlpha(across)), new Set([0]));
+
+    // Typing anywhere ends the marking: the marked line loses its mark.
+    await clickPixel(page, 495, 85);
+    assert.equal(await markedLineNumber(page), star.line);
+    await page.focus('#listing');
+    await page.keyboard.press('Control+End');
+    await afterDraw(page, () => page.keyboard.type(' '));
+    assert.equal(await markedLineNumber(page), 0);
     assertNoPageErrors(page);
   });
 
