@@ -55,6 +55,7 @@ export function createPanel(host) {
     swatch.type = 'button';
     swatch.className = 'swatch';
     swatch.dataset.index = String(i);
+    swatch.setAttribute('aria-label', `Colour ${i}`); // with its EGA colour once the state is known
     swatch.addEventListener('click', () => change({ colour: i }, (s) => `RIP.COLOR (${s.colour})`));
     swatches.push(swatch);
     palette.append(swatch);
