@@ -7,7 +7,7 @@
 import { completionKeymap } from '@codemirror/autocomplete';
 import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirror/commands';
 import { gotoLine, highlightSelectionMatches, openSearchPanel, search, searchKeymap } from '@codemirror/search';
-import { EditorSelection, EditorState, Prec, StateEffect, StateField, Transaction } from '@codemirror/state';
+import { EditorSelection, EditorState, Prec, StateEffect, StateField, Text, Transaction } from '@codemirror/state';
 import {
   Decoration, EditorView, ViewPlugin, drawSelection, highlightActiveLine, highlightActiveLineGutter,
   highlightSpecialChars, keymap, lineNumbers,
@@ -336,21 +336,6 @@ function docBytes(text) {
       at = cp437Into(piece.value, bytes, at);
     }
   }
-  return bytes;
-}
-
-// A text of the editor's form (LF line ends) as listing bytes, CR LF line ends.
-function crlfBytes(text) {
-  const lines = text.split('\n');
-  const bytes = new Uint8Array(text.length + lines.length - 1);
-  let at = 0;
-  lines.forEach((line, i) => {
-    if (i) {
-      bytes[at++] = 13;
-      bytes[at++] = 10;
-    }
-    at = cp437Into(line, bytes, at);
-  });
   return bytes;
 }
 
@@ -809,21 +794,29 @@ function nudge(dx, dy) {
 
 // What a tool or a drag would make of the listing, drawn without changing the
 // editor: lines `from`..`to` (1-based; `to` = `from` - 1 inserts before
-// `from`) replaced by `lines`. The unchanged parts' bytes are made once a gesture.
+// `from`) replaced by `lines`, as listing bytes. The unchanged lines' bytes,
+// each part with the line end that joins it to the new lines, are made once a
+// gesture: a drag asks for them every frame.
 const spliced = { doc: null, from: 0, to: 0, before: null, after: null };
+const CRLF = Uint8Array.of(13, 10);
+const NOTHING = new Uint8Array(0);
+function joined(...parts) {
+  const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}
 function splicedBytes(from, to, lines) {
   const text = doc();
   if (spliced.doc !== text || spliced.from !== from || spliced.to !== to) {
-    const before = from > 1 ? `${text.sliceString(0, text.line(from - 1).to)}\n` : '';
-    const after = to < text.lines ? `\n${text.sliceString(text.line(to + 1).from)}` : '';
-    Object.assign(spliced, { doc: text, from, to, before: crlfBytes(before), after: crlfBytes(after) });
+    const before = from > 1 ? joined(docBytes(text.slice(0, text.line(from - 1).to)), CRLF) : NOTHING;
+    const after = to < text.lines ? joined(CRLF, docBytes(text.slice(text.line(to + 1).from))) : NOTHING;
+    Object.assign(spliced, { doc: text, from, to, before, after });
   }
-  const middle = crlfBytes(lines.join('\n'));
-  const bytes = new Uint8Array(spliced.before.length + middle.length + spliced.after.length);
-  bytes.set(spliced.before);
-  bytes.set(middle, spliced.before.length);
-  bytes.set(spliced.after, spliced.before.length + middle.length);
-  return bytes;
+  return joined(spliced.before, docBytes(Text.of(lines)), spliced.after);
 }
 
 // Where a new command goes: after the cursor's line, or in its place when
@@ -852,7 +845,7 @@ function preview(edit) {
   if (edit.nudge) {
     const [first, last] = edit.nudge.lines;
     const moved = nudgeLines(doc().toString().split('\n'), first - 1, last - 1, edit.nudge.dx, edit.nudge.dy);
-    bytes = crlfBytes(moved.lines.join('\n'));
+    bytes = docBytes(Text.of(moved.lines));
   } else if (edit.insert !== undefined) {
     const [from, to] = insertionRange();
     bytes = splicedBytes(from, to, [edit.insert]);
@@ -984,7 +977,7 @@ async function askState() {
       drawn = state.drawing.state;
     } else {
       // In the worker: a long listing's replay would hold up the next key here.
-      const bytes = crlfBytes(text.sliceString(0, text.line(line).to));
+      const bytes = docBytes(text.slice(0, text.line(line).to));
       drawn = await ask({ op: 'state', bytes }, null, [bytes.buffer]);
     }
     Object.assign(stateWanted, { doc: text, line });

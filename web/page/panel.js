@@ -3,13 +3,13 @@
 // change it. A change writes its command after the cursor's line, and only
 // when the state is not already so.
 
+import { rovingFocus } from './roving.js';
+
 const LINE_STYLES = ['Solid', 'Dotted', 'Centre', 'Dashed', 'User'];
 const FILL_STYLES = ['Empty', 'Solid', 'Lines', 'Light slashes', 'Slashes', 'Backslashes', 'Light backslashes',
   'Hatch', 'Cross hatch', 'Interleave', 'Wide dots', 'Close dots', 'User'];
 const FONTS = ['8x8 bitmap', 'Triplex', 'Small', 'Sans serif', 'Gothic', 'Script', 'Simplex', 'Triplex script',
   'Complex', 'European', 'Bold'];
-const EGA_NAMES = ['black', 'blue', 'green', 'cyan', 'red', 'magenta', 'brown', 'light grey', 'dark grey',
-  'light blue', 'light green', 'light cyan', 'light red', 'light magenta', 'yellow', 'white'];
 
 // The RGB of an EGA colour 0..63: two bits of each of red, green and blue.
 export function egaRgb(ega) {
@@ -18,26 +18,27 @@ export function egaRgb(ega) {
 }
 const css = ([r, g, b]) => `rgb(${r},${g},${b})`;
 
+// The commands that set the state: each writes its fields from `s`.
+const lineStyle = (s) =>
+  `RIP.LINE.STYLE (${s.lineStyle},${Math.floor(s.linePattern / 1296)},${s.linePattern % 1296},${s.thickness})`;
+const fillStyle = (s) => `RIP.FILL.STYLE (${s.fillStyle},${s.fillColour})`;
+const fontStyle = (s) => `RIP.FONT.STYLE (${s.font},${s.direction},${s.size},0)`;
+const numbered = (from, count) => Object.fromEntries(Array.from({ length: count }, (_, i) => [from + i, `${from + i}`]));
+
 // Each control: the state's field it shows, and `line(state)`, the command
 // that sets the state to `state`.
 const SETTINGS = [
-  { id: 'line-style', label: 'Line', names: LINE_STYLES, field: 'lineStyle',
-    line: (s) => `RIP.LINE.STYLE (${s.lineStyle},${Math.floor(s.linePattern / 1296)},${s.linePattern % 1296},${s.thickness})` },
-  { id: 'line-thickness', label: 'Thickness', names: { 1: '1 px', 3: '3 px' }, field: 'thickness',
-    line: (s) => `RIP.LINE.STYLE (${s.lineStyle},${Math.floor(s.linePattern / 1296)},${s.linePattern % 1296},${s.thickness})` },
-  { id: 'fill-style', label: 'Fill', names: FILL_STYLES, field: 'fillStyle',
-    line: (s) => `RIP.FILL.STYLE (${s.fillStyle},${s.fillColour})` },
-  { id: 'fill-colour', label: 'Fill colour', names: EGA_NAMES.map((_, i) => `${i}`), field: 'fillColour', colours: true, line: (s) => `RIP.FILL.STYLE (${s.fillStyle},${s.fillColour})` },
+  { id: 'line-style', label: 'Line', names: LINE_STYLES, field: 'lineStyle', line: lineStyle },
+  { id: 'line-thickness', label: 'Thickness', names: { 1: '1 px', 3: '3 px' }, field: 'thickness', line: lineStyle },
+  { id: 'fill-style', label: 'Fill', names: FILL_STYLES, field: 'fillStyle', line: fillStyle },
+  { id: 'fill-colour', label: 'Fill colour', names: numbered(0, 16), field: 'fillColour', colours: true, line: fillStyle },
   { id: 'write-mode', label: 'Write', names: ['Copy', 'XOR'], field: 'writeMode',
     line: (s) => `RIP.WRITE.MODE (${s.writeMode})` },
-  { id: 'font', label: 'Font', names: FONTS, field: 'font',
-    line: (s) => `RIP.FONT.STYLE (${s.font},${s.direction},${s.size},0)` },
-  { id: 'font-direction', label: 'Direction', names: ['Horizontal', 'Vertical'], field: 'direction', line: (s) => `RIP.FONT.STYLE (${s.font},${s.direction},${s.size},0)` },
-  { id: 'font-size', label: 'Size', names: Object.fromEntries(Array.from({ length: 10 }, (_, i) => [i + 1, `${i + 1}`])),
-    field: 'size', line: (s) => `RIP.FONT.STYLE (${s.font},${s.direction},${s.size},0)` },
+  { id: 'font', label: 'Font', names: FONTS, field: 'font', line: fontStyle },
+  { id: 'font-direction', label: 'Direction', names: ['Horizontal', 'Vertical'], field: 'direction', line: fontStyle },
+  { id: 'font-size', label: 'Size', names: numbered(1, 10), field: 'size', line: fontStyle },
 ];
 
-import { rovingFocus } from './roving.js';
 
 // host: { container, insert(line) }.
 export function createPanel(host) {

@@ -90,9 +90,9 @@ export async function loadVex(options = {}) {
       toRgba(indices, core.HEAPU8.subarray(core._vex_palette(), core._vex_palette() + 48), rgba);
       return rgba;
     },
-    // The drawing state a listing leaves, without taking its picture out.
+    // The drawing state a listing leaves: drawn untraced, nothing taken out.
     stateOf(listing) {
-      withBytes(listing, (pointer, size) => core._vex_draw_listing(pointer, size));
+      withBytes(listing, (pointer, size) => core._vex_draw_listing_picture(pointer, size));
       return state();
     },
     // { commands: [{ keyword, layout, text, form }], translate, transoff, raw, unknown }
